@@ -1,0 +1,35 @@
+#include "session.h"
+
+#include "dates.h"
+#include "fileversion.h"
+#include "system.h"
+
+namespace qadrex {
+
+TKeltra Session;
+TSysParams SysParams;
+
+QString TSysParams::valueOf(const QString& name) const {
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& line : *this) {
+        if (line.startsWith(prefix, Qt::CaseInsensitive)) {
+            return line.mid(prefix.size());
+        }
+    }
+    return {};
+}
+
+void ApplyStartupValues() {
+    Session.IniFileName = TempFolder() + QStringLiteral("qadrex.ini");
+    // Qt has no process-wide short date format to switch; every date is written through
+    // FormatDate()/kShortDateFormat instead, so the user's locale stays as it is.
+    Session.ProductCode = QStringLiteral("qadrex_q");
+    Session.FileVersion = ProgramFileVersion();
+    Session.DatabaseName = QStringLiteral("qadrex");
+    Session.StartFlag = false;
+    Session.Protocol = QStringLiteral("socket");
+    Session.ExcelProgId = QStringLiteral("excel.application");
+    Session.ComputerName = GetComputerNameText();
+}
+
+} // namespace qadrex

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace qadrex {
+
+class IniFile;
+
+/** Default text whose first character scrambles data when no key is given. */
+inline constexpr const char* kDefaultScrambleKey = "Qx7#Kt2@Lm9";
+
+/** Default host of the vendor's help pages. */
+inline constexpr const char* kDefaultHelpHost = "www.keltra.com";
+
+/** Settings of the common helpers that a site may change in qadrex.ini, section "settings". */
+struct CommonSettings {
+    QString scrambleKey = QString::fromLatin1(kDefaultScrambleKey);
+    QString helpHost = QString::fromLatin1(kDefaultHelpHost);
+};
+
+/** The process-wide settings of the common helpers. */
+CommonSettings& commonSettings();
+
+/** Reads "scramblekey" and "helphost" from section "settings" of ini, keeping the defaults when absent. */
+void LoadCommonSettings(const IniFile& ini);
+
+} // namespace qadrex
