@@ -2,6 +2,8 @@
 
 #include "dates.h"
 #include "fileversion.h"
+#include "inifile.h"
+#include "settings.h"
 #include "system.h"
 
 namespace qadrex {
@@ -30,6 +32,12 @@ void ApplyStartupValues() {
     Session.Protocol = QStringLiteral("socket");
     Session.ExcelProgId = QStringLiteral("excel.application");
     Session.ComputerName = GetComputerNameText();
+    // The site's own help host and scrambling key, when qadrex.ini names them.
+    LoadCommonSettings(IniFile(Session.IniFileName));
+}
+
+QString KeltraIniFileName() {
+    return TempFolder() + QStringLiteral("keltra.ini");
 }
 
 } // namespace qadrex

@@ -56,4 +56,7 @@ extern TSysParams SysParams;
 /** Sets the start-up values of Session in their fixed order (done when the login window is made). */
 void ApplyStartupValues();
 
+/** Full path of the main window's settings file keltra.ini in the temporary folder. */
+QString KeltraIniFileName();
+
 } // namespace qadrex

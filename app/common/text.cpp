@@ -80,7 +80,7 @@ QString StripControlChars(const QString& text) {
 }
 
 int CountOccurrences(const QString& text, const QString& pattern, bool ignoreCase) {
-    QString work = ignoreCase ? text.toUpper() : text;
+    const QString work = ignoreCase ? text.toUpper() : text;
     const QString pat = ignoreCase ? pattern.toUpper() : pattern;
     if (work == pat) {
         return 1;
@@ -88,19 +88,20 @@ int CountOccurrences(const QString& text, const QString& pattern, bool ignoreCas
     if (pat.isEmpty()) {
         return 0;
     }
+    // Cutting out the leftmost match again and again, done in one pass: the leftmost match is
+    // the one that ends first, and what lies left of a cut never holds a match, so a stack of
+    // the characters kept so far sees every match the moment its last character arrives.
     int count = 0;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = work.indexOf(pat, from);
-        if (at < 0) {
-            return count;
+    QString kept;
+    kept.reserve(work.size());
+    for (const QChar ch : work) {
+        kept += ch;
+        if (kept.endsWith(pat)) {
+            kept.chop(pat.size());
+            ++count;
         }
-        ++count;
-        work.remove(at, pat.size());
-        // Cutting the match out can only create a new match that overlaps the cut point;
-        // everything further left was already free of the pattern.
-        from = qMax<qsizetype>(0, at - pat.size() + 1);
     }
+    return count;
 }
 
 namespace {

@@ -32,6 +32,27 @@ TEST(SessionTest, StartsEmptyAndTakesStartupValues) {
     EXPECT_EQ(Session.ComputerName, GetComputerNameText());
     EXPECT_TRUE(Session.UserName.isEmpty());
     EXPECT_EQ(Session.ServerPort, 0);
+    EXPECT_EQ(KeltraIniFileName(), TempFolder() + "keltra.ini");
+    Session = TKeltra();
+}
+
+TEST(SessionTest, StartupReadsSiteSettingsFromQadrexIni) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", dir.path().toUtf8());
+    ASSERT_TRUE(IniFile(dir.filePath("qadrex.ini")).writeString("settings", "helphost", "help.site.test"));
+    ApplyStartupValues();
+    EXPECT_EQ(Session.IniFileName, dir.filePath("qadrex.ini"));
+    EXPECT_EQ(commonSettings().helpHost, "help.site.test");
+    EXPECT_EQ(commonSettings().scrambleKey, kDefaultScrambleKey);
+    if (hadTmpDir) {
+        qputenv("TMPDIR", previous);
+    } else {
+        qunsetenv("TMPDIR");
+    }
+    commonSettings() = CommonSettings();
     Session = TKeltra();
 }
 
