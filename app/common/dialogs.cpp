@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include "scripteddialogs.h"
+#include "system.h"
 
 namespace qadrex {
 
@@ -34,6 +35,10 @@ Dialogs* installDialogs(Dialogs* dialogs) {
 
 bool TimedMessageBox(const QString& caption, const QString& text, int milliseconds) {
     return dialogs().timedMessage(caption, text, milliseconds);
+}
+
+Dialogs::Answer AppMessage(const QString& text, Dialogs::Icon icon, Dialogs::Buttons buttons) {
+    return dialogs().message(ApplicationTitle(), text, icon, buttons);
 }
 
 } // namespace qadrex

@@ -59,4 +59,8 @@ private:
 /** Shows a message that closes by itself after milliseconds; false when the dialogs cannot do that. */
 bool TimedMessageBox(const QString& caption, const QString& text, int milliseconds);
 
+/** Shows a message captioned with the application title (the program file's name without extension). */
+Dialogs::Answer AppMessage(const QString& text, Dialogs::Icon icon,
+                           Dialogs::Buttons buttons = Dialogs::Buttons::Ok);
+
 } // namespace qadrex

@@ -1,6 +1,8 @@
 #include "common/dialogs.h"
 #include "common/scripteddialogs.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace qadrex;
@@ -92,6 +94,25 @@ TEST(DialogsTest, MessageCountDropsWhenCallbackThrows) {
     scripted.setWhileOpen([](const DialogCall&) { throw std::runtime_error("boom"); });
     EXPECT_THROW(scripted.message("c", "t", Icon::Error, Buttons::Ok), std::runtime_error);
     EXPECT_FALSE(scripted.isMessageOpen());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogsTest, AppMessageUsesApplicationTitle) {
+    int argc = 1;
+    char name[] = "qadrex_q";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    ScriptedDialogs scripted;
+    ScopedDialogs scope(scripted);
+    EXPECT_EQ(AppMessage(QStringLiteral("数据库连接错误!"), Icon::Warning), Answer::Ok);
+    ASSERT_EQ(scripted.calls().size(), 1);
+    EXPECT_EQ(scripted.calls()[0].caption,
+              QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    EXPECT_EQ(scripted.calls()[0].icon, Icon::Warning);
+    EXPECT_EQ(scripted.calls()[0].buttons, Buttons::Ok);
 }
 
 } // namespace

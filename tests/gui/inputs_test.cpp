@@ -1,5 +1,7 @@
+#include "common/helppage.h"
 #include "common/scripteddialogs.h"
 #include "gui/datepicker.h"
+#include "gui/helpkey.h"
 #include "gui/inputchecks.h"
 
 #include <QApplication>
@@ -91,6 +93,28 @@ TEST_F(CheckFloatEditTest, HiddenBoxIsNotFocused) {
     EXPECT_FALSE(CheckFloatEdit(&edit));
     EXPECT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_FALSE(edit.hasFocus());
+}
+
+} // namespace
+
+namespace {
+
+TEST(HelpKeyTest, F1OpensTheFormsHelpPage) {
+    QList<QUrl> opened;
+    const UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    InstallHelpKey(&window, QStringLiteral("Tfrmjcbj"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F1);
+    SetUrlOpener(previous);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().toString().endsWith("/help/wbgm.asp?FormCode=KEWMSTfrmjcbj"));
 }
 
 } // namespace
