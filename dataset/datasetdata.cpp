@@ -1,0 +1,100 @@
+// Whole-data operations: aggregates over a field and encoding the rows as a packet.
+#include "clientdataset.h"
+#include "fieldvalue.h"
+#include "protocol/errors.h"
+
+namespace qadrex {
+
+namespace {
+
+using protocol::FieldType;
+
+} // namespace
+
+QVariant ClientDataSet::aggregate(const QString& fieldName, Aggregate kind) {
+    const int index = fieldByName(fieldName).index();
+    fetchAll();
+    const protocol::FieldDef& def = m_table.fields[index];
+    const Column& column = m_table.columns[std::size_t(index)];
+    const int rows = m_table.rowCount;
+
+    if (kind == Aggregate::Count) {
+        int n = 0;
+        for (int r = 0; r < rows; ++r)
+            n += column.isNull(r) ? 0 : 1;
+        return n;
+    }
+    if (kind == Aggregate::Min || kind == Aggregate::Max) {
+        if (def.type == FieldType::Blob)
+            throw ConversionError(
+                QStringLiteral("Field '%1' of type Blob has no smallest or largest value").arg(def.name));
+        int best = -1;
+        for (int r = 0; r < rows; ++r) {
+            if (column.isNull(r))
+                continue;
+            if (best < 0) {
+                best = r;
+                continue;
+            }
+            const int c = compareCells(column, r, best, false);
+            if (kind == Aggregate::Min ? c < 0 : c > 0)
+                best = r;
+        }
+        return best < 0 ? QVariant() : fieldvalue::read(column, best);
+    }
+
+    if (!protocol::isNumericType(def.type))
+        throw ConversionError(QStringLiteral("Field '%1' of type %2 cannot be summed")
+                                  .arg(def.name, fieldvalue::typeName(def.type)));
+    double total = 0;
+    int n = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (column.isNull(r))
+            continue;
+        total += column.doubleAt(r);
+        ++n;
+    }
+    if (n == 0)
+        return {};
+    return kind == Aggregate::Sum ? total : total / n;
+}
+
+QByteArray ClientDataSet::toPacket() {
+    requireOpen();
+    fetchAll();
+    protocol::DataPacketWriter writer(m_table.fields);
+    for (int r = 0; r < m_table.rowCount; ++r) {
+        writer.beginRow();
+        for (const Column& column : m_table.columns) {
+            if (column.isNull(r)) {
+                writer.addNull();
+                continue;
+            }
+            switch (column.type()) {
+            case FieldType::Integer:
+            case FieldType::Int64:
+                writer.addInt(column.intAt(r));
+                break;
+            case FieldType::Boolean:
+                writer.addBool(column.boolAt(r));
+                break;
+            case FieldType::Float:
+            case FieldType::Currency:
+            case FieldType::DateTime:
+                writer.addDouble(column.doubleAt(r));
+                break;
+            case FieldType::String:
+            case FieldType::Memo:
+                writer.addUtf8(column.bytesAt(r));
+                break;
+            case FieldType::Blob:
+                writer.addBytes(column.bytesAt(r));
+                break;
+            }
+        }
+        writer.endRow();
+    }
+    return writer.finish(false);
+}
+
+} // namespace qadrex

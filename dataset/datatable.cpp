@@ -1,0 +1,106 @@
+#include "datatable.h"
+
+#include "protocol/errors.h"
+
+namespace qadrex {
+
+namespace {
+
+using protocol::FieldDef;
+
+bool sameShape(const QList<FieldDef>& a, const QList<FieldDef>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].type != b[i].type || a[i].name.compare(b[i].name, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Writes decoded values straight into the columns; nothing is copied in between.
+class ColumnWriter final : public protocol::DataPacketVisitor {
+public:
+    explicit ColumnWriter(DataTable& table) : m_table(table) {}
+
+    int rows() const { return m_rows; }
+
+    void onFields(const QList<FieldDef>& fields) override {
+        if (m_table.fields.isEmpty() && m_table.rowCount == 0)
+            m_table.setFields(fields);
+        else if (!sameShape(m_table.fields, fields))
+            throw ProtocolError(QStringLiteral("Data packet fields do not match the dataset"));
+    }
+    void onRowCount(int rows) override {
+        // A packet without fields cannot carry rows; without this a forged count spins for long.
+        if (m_table.columns.empty() && rows > 0)
+            throw ProtocolError(QStringLiteral("Data packet has rows but no fields"));
+        for (Column& c : m_table.columns)
+            c.reserve(m_table.rowCount + rows);
+    }
+    void onRowEnd() override { ++m_rows; }
+    void onNull(int column) override { m_table.columns[std::size_t(column)].appendNull(); }
+    void onInt(int column, std::int64_t value) override {
+        m_table.columns[std::size_t(column)].appendInt(value);
+    }
+    void onDouble(int column, double value) override {
+        m_table.columns[std::size_t(column)].appendDouble(value);
+    }
+    void onBool(int column, bool value) override { m_table.columns[std::size_t(column)].appendBool(value); }
+    void onText(int column, QByteArrayView utf8) override {
+        m_table.columns[std::size_t(column)].appendBytes(utf8);
+    }
+    void onBytes(int column, QByteArrayView bytes) override {
+        m_table.columns[std::size_t(column)].appendBytes(bytes);
+    }
+
+private:
+    DataTable& m_table;
+    int m_rows = 0;
+};
+
+} // namespace
+
+void DataTable::setFields(const QList<FieldDef>& defs) {
+    fields = defs;
+    columns.clear();
+    columns.reserve(std::size_t(defs.size()));
+    for (const FieldDef& f : defs)
+        columns.emplace_back(f.type);
+    rowCount = 0;
+}
+
+void DataTable::truncate(int rows) {
+    for (Column& c : columns)
+        c.truncate(rows);
+    rowCount = std::min(rowCount, rows);
+}
+
+void DataTable::squeeze() {
+    for (Column& c : columns)
+        c.squeeze();
+}
+
+qsizetype DataTable::memoryUsage() const {
+    qsizetype total = qsizetype(columns.capacity() * sizeof(Column));
+    for (const Column& c : columns)
+        total += c.memoryUsage();
+    return total;
+}
+
+PacketRows decodePacketOnto(DataTable& table, QByteArrayView packet) {
+    const bool takesFields = table.fields.isEmpty() && table.rowCount == 0;
+    ColumnWriter writer(table);
+    try {
+        const protocol::DataPacketInfo info = protocol::readDataPacket(packet, writer);
+        return PacketRows{writer.rows(), info.moreRecords};
+    } catch (...) {
+        if (takesFields)
+            table.setFields({});
+        else
+            table.truncate(table.rowCount);
+        throw;
+    }
+}
+
+} // namespace qadrex
