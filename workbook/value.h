@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace qadrex {
+
+class Worksheet;
+
+/** A formula result or cell value: empty, number, text, logical, error, or an array of values. */
+struct Value {
+    enum class Kind : unsigned char { Empty, Number, Text, Bool, Error, Array, Unsupported };
+
+    Kind kind = Kind::Empty;
+    double number = 0;
+    QString text; // text, or the error text such as "#DIV/0!"
+    std::shared_ptr<std::vector<Value>> items;
+    int rows = 0;
+    int cols = 0;
+
+    static Value num(double v) {
+        Value r;
+        r.kind = Kind::Number;
+        r.number = v;
+        return r;
+    }
+    static Value str(QString s) {
+        Value r;
+        r.kind = Kind::Text;
+        r.text = std::move(s);
+        return r;
+    }
+    static Value boolean(bool b) {
+        Value r;
+        r.kind = Kind::Bool;
+        r.number = b ? 1 : 0;
+        return r;
+    }
+    static Value error(QString code) {
+        Value r;
+        r.kind = Kind::Error;
+        r.text = std::move(code);
+        return r;
+    }
+    /** A construct the evaluator does not handle; the formula is kept and its value reads empty. */
+    static Value unsupported() {
+        Value r;
+        r.kind = Kind::Unsupported;
+        return r;
+    }
+    static Value array(int rows, int cols) {
+        Value r;
+        r.kind = Kind::Array;
+        r.rows = rows;
+        r.cols = cols;
+        r.items = std::make_shared<std::vector<Value>>(std::size_t(rows) * std::size_t(cols));
+        return r;
+    }
+
+    bool isError() const { return kind == Kind::Error || kind == Kind::Unsupported; }
+    Value& at(int r, int c) { return (*items)[std::size_t(r) * std::size_t(cols) + std::size_t(c)]; }
+    const Value& at(int r, int c) const {
+        return (*items)[std::size_t(r) * std::size_t(cols) + std::size_t(c)];
+    }
+};
+
+/** A number as the report code reads a Value as text: up to 15 significant digits, "1E20" style. */
+QString numberText(double v);
+
+/** An Excel date serial (1900 system) as "yyyy-MM-dd", with " hh:mm:ss" when it has a time. */
+QString dateSerialText(double serial);
+
+} // namespace qadrex

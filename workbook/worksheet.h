@@ -1,0 +1,146 @@
+#pragma once
+
+#include "cell.h"
+#include "cellref.h"
+#include "style.h"
+#include "value.h"
+
+#include <QString>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace qadrex {
+
+class Range;
+class Workbook;
+
+/** A copied block of cells with the merges inside it, as the clipboard holds a copied range. */
+struct CellBlock {
+    CellRect source;
+    std::vector<std::vector<Cell>> rows; // source.rows() x source.columns()
+    std::vector<CellRect> merges;        // relative to the block, 0-based
+};
+
+/** One worksheet: a sparse grid of cells, widths, heights, merges and page setup. */
+class Worksheet {
+public:
+    Worksheet(Workbook* book, int index, QString name);
+
+    /** The sheet's name ("Sheet1"). */
+    const QString& name() const { return m_name; }
+    /** The workbook that owns the sheet. */
+    Workbook& workbook() const { return *m_book; }
+    /** 0-based position in the workbook. */
+    int index() const { return m_index; }
+
+    /** Range("a1") or Range("a1:C20"); an invalid address gives an empty handle. */
+    Range range(const QString& address);
+    /** Range("a1", "C20"): the rectangle spanned by two cells. */
+    Range range(const QString& first, const QString& last);
+    /** Range between two cell handles. */
+    Range range(const Range& first, const Range& last);
+    /** Cells(row, column). */
+    Range cells(int row, int column);
+    /** Cells(row, "AB"). */
+    Range cells(int row, const QString& columnLetters);
+    /** Cells without arguments: every cell of the sheet. */
+    Range cellsAll();
+
+    /** Activate: makes this the workbook's active sheet. */
+    void activate();
+    /** Paste of the workbook's copied cells at the selected cell. */
+    void paste();
+    /** Paste of a TAB / CR LF text block at the selected cell, read as Excel reads pasted text. */
+    void pasteText(QStringView text);
+    /** PageSetup, for reading and setting. */
+    PageSetup& pageSetup() { return m_page; }
+    const PageSetup& pageSetup() const { return m_page; }
+    /** The selected range (A1 at first). */
+    CellRect selection() const { return m_selection; }
+
+    /** MergeGroupCells: merges runs of rows in one column (`columnCode` = 64 + column). */
+    void mergeGroupCells(const std::vector<int>& groupSizes, int columnCode, int firstRow);
+
+    // --- model access used by Range, the evaluator and the writer ---
+
+    /** The stored cell or nullptr. */
+    const Cell* cellAt(int row, int col) const;
+    /** The stored cell, created when missing. */
+    Cell& cellRef(int row, int col);
+    /** Number of rows stored (the last row that has cells or a height). */
+    int rowCount() const { return int(m_rows.size()); }
+    /** A stored row (1-based, row <= rowCount()). */
+    const Row& rowAt(int row) const { return m_rows[std::size_t(row - 1)]; }
+    /** Column widths set so far, column -> width in characters. */
+    const std::map<int, double>& columnWidths() const { return m_colWidths; }
+    /** Merged ranges. */
+    const std::vector<CellRect>& merges() const { return m_merges; }
+    /** The rectangle of stored cells, clipped to `rect`; false when nothing is stored there. */
+    bool clipToStored(const CellRect& rect, CellRect* out) const;
+    /** The value of a cell, formulas evaluated. */
+    Value valueAt(int row, int col) const;
+    /** The value of a cell as the report reads Value as text. */
+    QString valueTextAt(int row, int col) const;
+
+    void setSelection(const CellRect& rect) { m_selection = rect; }
+    void setIndex(int index) { m_index = index; }
+    /** Typed input: "=" formula, numbers, dates, or text as typed where the format is "@". */
+    void setInput(int row, int col, QStringView text);
+    void setNumber(int row, int col, double value);
+    void setText(int row, int col, const QString& text);
+    void setFormula(int row, int col, const QString& formula, bool array);
+    void clearContents(const CellRect& rect);
+    void applyStyle(const CellRect& rect, StyleChange& change);
+    void setRowHeight(const CellRect& rect, double points);
+    void setColumnWidth(const CellRect& rect, double width);
+    void autoFitColumns(const CellRect& rect);
+    void merge(const CellRect& rect);
+    void insertShiftDown(const CellRect& rect);
+    void deleteRows(int first, int last);
+    CellBlock copyBlock(const CellRect& rect) const;
+    /** Writes a block at (row, col); formulas move by the offset when `shiftFormulas`. */
+    void pasteBlock(const CellBlock& block, int row, int col, bool shiftFormulas);
+    void autoFill(const CellRect& source, const CellRect& destination);
+    /** Moves cells to another place (same or other sheet), references to them follow. */
+    void cutTo(const CellRect& source, Worksheet& target, int row, int col);
+    /** Count of formula cells, so edits that rewrite references can skip formula-free sheets. */
+    int formulaCount() const { return m_formulaCount; }
+    /** Rewrites every formula of this sheet with `edit(row, col, formula)`. */
+    template <typename F> void rewriteFormulas(F&& edit) {
+        if (m_formulaCount == 0)
+            return;
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            for (std::size_t c = 0; c < m_rows[r].cells.size(); ++c) {
+                Cell& cell = m_rows[r].cells[c];
+                if (cell.kind == CellKind::Formula)
+                    cell.text = edit(int(r + 1), int(c + 1), cell.text);
+            }
+    }
+
+private:
+    Workbook* m_book;
+    int m_index;
+    QString m_name;
+    std::vector<Row> m_rows;
+    std::map<int, double> m_colWidths;
+    std::vector<CellRect> m_merges;
+    mutable std::unordered_map<quint64, int> m_mergeIndex;
+    mutable bool m_mergeIndexValid = false;
+    PageSetup m_page;
+    CellRect m_selection;
+    int m_formulaCount = 0;
+
+    void touch();
+    Row& rowRef(int row);
+    void setKind(Cell& cell, CellKind kind);
+    void pasteField(Cell& cell, QStringView field, const QString& numberFormat);
+    void dropMergesInside(const CellRect& rect);
+    void removeMergesIntersecting(const CellRect& rect);
+    const CellRect* mergeAt(int row, int col) const;
+};
+
+/** The width in characters Excel's AutoFit gives a text in a font size (CJK characters count two). */
+double textWidthChars(QStringView text, double fontSize, bool bold);
+
+} // namespace qadrex
