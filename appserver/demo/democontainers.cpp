@@ -65,6 +65,31 @@ QVariant when(bool set, const QDateTime& value) {
     return set ? QVariant(value) : QVariant();
 }
 
+// Charges of a stuffed container: "xh" rows belong to the container and print with its packing
+// list; a "jc" row is a warehouse charge of the goods and must not.
+void writeCharges(SqliteFile& db, qint64 xhid, const QString& size, qsizetype lineCount) {
+    const bool small = size == QStringLiteral("20GP");
+    struct Charge {
+        const char* kind;
+        const char* name;
+        double quantity;
+        double price;
+        const char* remark;
+    };
+    const Charge charges[] = {
+        {"xh", "装箱费", 1, small ? 450.0 : 850.0, ""},
+        {"xh", "铅封费", 1, 50.0, ""},
+        {"xh", "单证费", double(lineCount), 30.0, "按票计"},
+        {"jc", "仓储费", 3, 120.0, "货物仓储"},
+    };
+    for (const Charge& charge : charges)
+        db.insert(QStringLiteral("xhfy"),
+                  {QStringLiteral("xhid"), QStringLiteral("fylb"), QStringLiteral("fymc"),
+                   QStringLiteral("sl"), QStringLiteral("dj"), QStringLiteral("je"), QStringLiteral("bz")},
+                  {xhid, QString::fromUtf8(charge.kind), QString::fromUtf8(charge.name), charge.quantity,
+                   charge.price, charge.quantity * charge.price, QString::fromUtf8(charge.remark)});
+}
+
 } // namespace
 
 QList<Container> writeContainers(SqliteFile& db, const QDate& today, const QList<InRecord>& records) {
@@ -187,6 +212,8 @@ QList<Container> writeContainers(SqliteFile& db, const QDate& today, const QList
                     .arg(std::round(m3 * 1000) / 1000)
                     .arg(firstBill)
                     .arg(container.xhid));
+        if (s >= 3)
+            writeCharges(db, container.xhid, size, lines.size());
         containers.append(container);
     }
     return containers;

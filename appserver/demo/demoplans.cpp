@@ -40,6 +40,8 @@ struct PlanHeader {
     QString masterCondition;
     int masterDisplay; // -1: the category has no detail view
     QString title;
+    int kind = 0;      // 2: the attachment plan of another plan
+    qint64 parent = 0; // the parent plan's pp2id of an attachment plan
 };
 
 const Field kInFields[] = {
@@ -63,6 +65,10 @@ const Field kLineFields[] = {
     {"hwmc", "品名"},     {"hh", "货号"},       {"js", "件数"},       {"mz", "毛重"},    {"tj", "体积"},
     {"ts", "托数"},       {"tdh", "提单号"},    {"xhg", "卸货港"},    {"zzg", "中转港"}, {"bzgg", "包装规格"},
     {"wybh", "外运编号"}, {"mt", "唛头"},       {"bgdh", "报关单号"},
+};
+const Field kChargeFields[] = {
+    {"xh", "箱号"}, {"fylb", "费用类别"}, {"fymc", "费用名称"}, {"sl", "数量"},
+    {"dj", "单价"}, {"je", "金额"},       {"bz", "备注"},
 };
 const Field kPalletFields[] = {
     {"jcbh", "进仓编号"},    {"th", "托号"},          {"ts_hwmc", "品名"}, {"ts_hh", "货号"},
@@ -95,7 +101,8 @@ const QString kTitleFont = QStringLiteral("黑体;16;clBlack;粗体");
 const QString kCaptionFont = QStringLiteral("宋体;11;clBlack;粗体");
 const QString kBodyFont = QStringLiteral("宋体;11;clBlack");
 
-template <std::size_t N> void writePlan(SqliteFile& db, const PlanHeader& plan, const Column (&columns)[N]) {
+template <std::size_t N>
+qint64 writePlan(SqliteFile& db, const PlanHeader& plan, const Column (&columns)[N]) {
     int position = 0;
     for (const Column& column : columns) {
         const QString alias = QString::fromUtf8(column.alias);
@@ -135,57 +142,57 @@ template <std::size_t N> void writePlan(SqliteFile& db, const PlanHeader& plan, 
              0,
              0,
              QString(),
-             0});
+             plan.kind});
     }
-    db.insert(QStringLiteral("pp2"),
-              {QStringLiteral("lb"),
-               QStringLiteral("mc"),
-               QStringLiteral("paper"),
-               QStringLiteral("ori"),
-               QStringLiteral("leftmargin"),
-               QStringLiteral("rightmargin"),
-               QStringLiteral("topmargin"),
-               QStringLiteral("bottommargin"),
-               QStringLiteral("orderstr_ywm"),
-               QStringLiteral("orderstr_zwm"),
-               QStringLiteral("xed"),
-               QStringLiteral("detaillist"),
-               QStringLiteral("detailwherestr"),
-               QStringLiteral("masterwherestr"),
-               QStringLiteral("font0"),
-               QStringLiteral("font1"),
-               QStringLiteral("font2"),
-               QStringLiteral("mastergroup"),
-               QStringLiteral("onlydetailed"),
-               QStringLiteral("masterdisplay"),
-               QStringLiteral("tt"),
-               QStringLiteral("dynamiced"),
-               QStringLiteral("parentpp2id"),
-               QStringLiteral("usersql")},
-              {plan.category,
-               plan.name,
-               9,
-               plan.orientation,
-               15,
-               15,
-               20,
-               20,
-               plan.orderKeys,
-               plan.orderCaptions,
-               plan.rowNumbers,
-               0,
-               QString(),
-               plan.masterCondition,
-               kCaptionFont,
-               kTitleFont,
-               kBodyFont,
-               QString(),
-               false,
-               plan.masterDisplay,
-               QString(plan.title + QStringLiteral("\r\n")),
-               0,
-               0,
-               QString()});
+    return db.insert(QStringLiteral("pp2"),
+                     {QStringLiteral("lb"),
+                      QStringLiteral("mc"),
+                      QStringLiteral("paper"),
+                      QStringLiteral("ori"),
+                      QStringLiteral("leftmargin"),
+                      QStringLiteral("rightmargin"),
+                      QStringLiteral("topmargin"),
+                      QStringLiteral("bottommargin"),
+                      QStringLiteral("orderstr_ywm"),
+                      QStringLiteral("orderstr_zwm"),
+                      QStringLiteral("xed"),
+                      QStringLiteral("detaillist"),
+                      QStringLiteral("detailwherestr"),
+                      QStringLiteral("masterwherestr"),
+                      QStringLiteral("font0"),
+                      QStringLiteral("font1"),
+                      QStringLiteral("font2"),
+                      QStringLiteral("mastergroup"),
+                      QStringLiteral("onlydetailed"),
+                      QStringLiteral("masterdisplay"),
+                      QStringLiteral("tt"),
+                      QStringLiteral("dynamiced"),
+                      QStringLiteral("parentpp2id"),
+                      QStringLiteral("usersql")},
+                     {plan.category,
+                      plan.name,
+                      9,
+                      plan.orientation,
+                      15,
+                      15,
+                      20,
+                      20,
+                      plan.orderKeys,
+                      plan.orderCaptions,
+                      plan.rowNumbers,
+                      0,
+                      QString(),
+                      plan.masterCondition,
+                      kCaptionFont,
+                      kTitleFont,
+                      kBodyFont,
+                      QString(),
+                      false,
+                      plan.masterDisplay,
+                      QString(plan.title + QStringLiteral("\r\n")),
+                      plan.kind,
+                      plan.parent,
+                      QString()});
 }
 
 void writeLine(SqliteFile& db, const QString& category, const QString& plan, const QString& kind, int x,
@@ -208,6 +215,7 @@ void writePrintPlans(SqliteFile& db) {
     writeDictionary(db, QStringLiteral("vwxh"), kOutFields);
     writeDictionary(db, QStringLiteral("vwcc"), kLineFields);
     writeDictionary(db, QStringLiteral("vwjchw"), kPalletFields);
+    writeDictionary(db, QStringLiteral("vwxhfy"), kChargeFields);
     // the English vessel name is returned under a name of its own
     db.insert(
         QStringLiteral("pp3"),
@@ -288,10 +296,29 @@ void writePrintPlans(SqliteFile& db) {
         {"tj", "体积(CBM)", "10", "0.000", "求和"},
         {"xhg", "卸货港", "自动", "", ""},
     };
+    const qint64 packing =
+        writePlan(db,
+                  {kPackingList, QStringLiteral("标准装箱单"), 1, QStringLiteral("x"), QStringLiteral("序号"),
+                   true, QString(), -1, QStringLiteral("装 箱 单")},
+                  packingColumns);
+    // the container's charges print below the packing list; the print filters them by "fylb='xh'"
+    const QString charges = QStringLiteral("箱费用");
+    const Column chargeColumns[] = {
+        {"fymc", "费用名称", "14", "", ""}, {"sl", "数量", "6", "0", ""},
+        {"dj", "单价", "10", "0.00", ""},   {"je", "金额", "12", "0.00", "求和"},
+        {"bz", "备注", "自动", "", ""},
+    };
     writePlan(db,
-              {kPackingList, QStringLiteral("标准装箱单"), 1, QStringLiteral("x"), QStringLiteral("序号"),
-               true, QString(), -1, QStringLiteral("装 箱 单")},
-              packingColumns);
+              {kPackingList, charges, 1, QStringLiteral("fymc"), QStringLiteral("费用名称"), false, QString(),
+               -1, QString(), 2, packing},
+              chargeColumns);
+    db.insert(QStringLiteral("pp4att"),
+              {QStringLiteral("pp2id"), QStringLiteral("attmc"), QStringLiteral("x"), QStringLiteral("db1"),
+               QStringLiteral("db2"), QStringLiteral("excelcol"), QStringLiteral("masterfield"),
+               QStringLiteral("detailfield"), QStringLiteral("masterfield2"), QStringLiteral("detailfield2"),
+               QStringLiteral("masterfield3"), QStringLiteral("detailfield3")},
+              {packing, charges, 1, QStringLiteral("vwxhfy"), QString(), 2, QStringLiteral("xhid"),
+               QStringLiteral("xhid"), QString(), QString(), QString(), QString()});
     const QString templated = QStringLiteral("装箱单(模板)");
     writePlan(db,
               {kPackingList, templated, 1, QStringLiteral("x"), QStringLiteral("序号"), true, QString(), -1,

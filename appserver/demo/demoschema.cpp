@@ -65,6 +65,9 @@ create table cc(
   tdh VARCHAR(50), js INT, mz DECIMAL(12,2), tj DECIMAL(12,3), ts INT,
   xhg NVARCHAR(100), zzg NVARCHAR(100), mt NVARCHAR(200), wybh VARCHAR(50), bgdh VARCHAR(30),
   out NVARCHAR(10));
+create table xhfy(
+  xhfyid INTEGER PRIMARY KEY AUTOINCREMENT, xhid INT NOT NULL, fylb VARCHAR(10), fymc NVARCHAR(50),
+  sl DECIMAL(10,2), dj MONEY, je MONEY, bz NVARCHAR(200));
 create table picture(
   pictureid INTEGER PRIMARY KEY AUTOINCREMENT, id INT NOT NULL, lb INT NOT NULL,
   published BIT NOT NULL DEFAULT 0, x INT, picry NVARCHAR(50), pictime DATETIME,
@@ -169,6 +172,9 @@ create view vwcc as
     cc.ts, cc.tdh, cc.xhg, cc.zzg, jc.bzgg, cc.wybh, cc.mt, cc.bgdh, cc.out, xh.xh, xh.hdid,
     wlh.mc as hd
   from cc join jc on jc.jcid=cc.jcid join xh on xh.xhid=cc.xhid left join wlh on wlh.wlhid=xh.hdid;
+create view vwxhfy as
+  select xhfy.xhfyid, xhfy.xhid, xh.xh, xhfy.fylb, xhfy.fymc, xhfy.sl, xhfy.dj, xhfy.je, xhfy.bz
+  from xhfy join xh on xh.xhid=xhfy.xhid;
 create view vwzxd as
   select cc.ccid, cc.jcid, cc.xhid, xh.xhzt, xh.hdid, wlh.mc as hd, xh.khrq, xh.zwm, xh.ywm, xh.hc,
     xh.xh, xh.xx, xh.lf, cc.tdh, xh.fh, cc.js, cc.mz, cc.tj, xh.ccrq, xh.zxrq
@@ -190,6 +196,7 @@ create index xh_hdid on xh(hdid);
 create index cc_xhid on cc(xhid);
 create index cc_jcid on cc(jcid);
 create index picture_id on picture(id, lb);
+create index xhfy_xhid on xhfy(xhid);
 create index pp1_plan on pp1(lb, mc, dynamiced);
 create index pp2_plan on pp2(lb, mc, dynamiced);
 )sql";

@@ -27,7 +27,7 @@ protected:
 DemoTestDb* DemoDatabaseTest::s_db = nullptr;
 
 // Kind of a declared type as the server's type mapping sees it: I integer, F float, D date,
-// B boolean, S string, M memo, X bytes.
+// C currency, B boolean, S string, M memo, X bytes.
 char typeKind(const QString& declared) {
     const QString type = declared.toUpper();
     if (type.isEmpty())
@@ -36,6 +36,8 @@ char typeKind(const QString& declared) {
         return 'I';
     if (type.startsWith(QLatin1String("DECIMAL")) || type == QLatin1String("FLOAT"))
         return 'F';
+    if (type == QLatin1String("MONEY"))
+        return 'C';
     if (type == QLatin1String("DATETIME"))
         return 'D';
     if (type == QLatin1String("BIT"))
@@ -101,6 +103,7 @@ const ObjectColumns kReadColumns[] = {
     {"newexe", "newexeid lb fl version checksum"},
     {"sqlexe", "sqlexeid version rq cmp sm v"},
     {"sqlexename", "lb mc"},
+    {"vwxhfy", "xhid fylb fymc je"},
 };
 
 } // namespace
@@ -115,7 +118,8 @@ TEST_F(DemoDatabaseTest, EveryObjectHasTheColumnsTheClientReads) {
 
 TEST_F(DemoDatabaseTest, ViewColumnsCarryDeclaredTypes) {
     // an undeclared column would reach the client typed by its first value only
-    for (const char* view : {"vwjc2", "vwjc", "vwxh", "vwcc", "vwzxd", "vwxhprint", "vwiso", "hd"}) {
+    for (const char* view :
+         {"vwjc2", "vwjc", "vwxh", "vwcc", "vwzxd", "vwxhprint", "vwiso", "hd", "vwxhfy"}) {
         const QueryResult result = s_db->query(QStringLiteral("select * from %1 limit 0").arg(view));
         for (int i = 0; i < result.columns.size(); ++i)
             EXPECT_NE(typeKind(result.declaredTypes.at(i)), '?')
@@ -146,6 +150,7 @@ TEST_F(DemoDatabaseTest, ColumnsArriveWithTheirTypes) {
         {"pp1", "grouped", 'B'},       {"pp2", "xed", 'B'},
         {"pp2", "masterdisplay", 'I'}, {"pp2", "usersql", 'M'},
         {"sqlexe", "v", 'M'},          {"sqlexe", "rq", 'D'},
+        {"vwxhfy", "je", 'C'},
     };
     for (const Case& c : cases) {
         const QueryResult result =

@@ -289,6 +289,40 @@ TEST_F(DemoQueriesTest, LookupsOfThePackingListPrint) {
               2);
 }
 
+TEST_F(DemoQueriesTest, PackingListPlanPrintsTheContainerChargesBelow) {
+    const qint64 plan =
+        s_db->scalar(QStringLiteral("select pp2id from pp2 where lb='装箱单' and mc='标准装箱单' and "
+                                    "dynamiced=0"))
+            .toLongLong();
+    const QueryResult attachments = s_db->query(
+        QStringLiteral(
+            "select pp4att.attmc,pp4att.x,pp4att.excelcol from pp2,pp4att where "
+            "pp2.parentpp2id=pp4att.pp2id and pp2.mc=pp4att.attmc and pp2.parentpp2id=%1 order by pp4att.x")
+            .arg(plan));
+    ASSERT_EQ(attachments.rows.size(), 1);
+    const QString name = attachments.rows.at(0).at(0).toString();
+    const QueryResult link = s_db->query(
+        QStringLiteral(
+            "select db1,db2,masterfield,detailfield,masterfield2,detailfield2,masterfield3,detailfield3 "
+            "from pp4att,pp2 where pp4att.pp2id=pp2.pp2id and pp2.lb='装箱单' and pp4att.attmc='%1' and "
+            "pp2.dynamiced=0")
+            .arg(name));
+    ASSERT_EQ(link.rows.size(), 1);
+    QStringList keys;
+    for (const QVariantList& column :
+         s_db->query(QStringLiteral(
+                         "select alias from pp1 where lb='装箱单' and mc='%1' and dynamiced=2 order by sx")
+                         .arg(name))
+             .rows)
+        keys.append(column.at(0).toString());
+    ASSERT_FALSE(keys.isEmpty());
+    // container 4 is stuffed today; its warehouse charge ("jc") stays out of the packing list
+    EXPECT_EQ(count(QStringLiteral("select %1 from %2 where xhid=4 and fylb='xh'")
+                        .arg(keys.join(QLatin1Char(',')), link.rows.at(0).at(0).toString())),
+              3);
+    EXPECT_EQ(count(QStringLiteral("select * from vwxhfy where xhid=4")), 4);
+}
+
 TEST(DemoQueriesWrites, ClientWritesLandWhereTheyAreReadAgain) {
     DemoTestDb db;
     // account change: the update names table hd, sign-in reads wlh

@@ -151,6 +151,10 @@ TEST_F(DemoTsqlTest, DetailAndSearchStatements) {
         ASSERT_NO_THROW(rows = run(sql)) << sql.toStdString();
         EXPECT_FALSE(rows.rows.isEmpty()) << sql.toStdString();
     }
+    const RowCollector charges =
+        run(QStringLiteral("select fymc,sl,dj,je,bz from vwxhfy where xhid=4 and fylb='xh'"));
+    EXPECT_EQ(charges.rows.size(), 3);
+    EXPECT_EQ(typeOf(charges, QStringLiteral("je")), FieldType::Currency);
     const RowCollector pallets = run(statements.at(1));
     EXPECT_EQ(typeOf(pallets, QStringLiteral("ckg")), FieldType::String);
     EXPECT_EQ(run(statements.at(6)).rows.at(0).at(0).toLongLong(), 2);
