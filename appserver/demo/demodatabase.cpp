@@ -6,6 +6,7 @@
 #include "demoplans.h"
 #include "demorecords.h"
 #include "demoschema.h"
+#include "protocol/errors.h"
 #include "sqlitefile.h"
 
 #include <QFile>
@@ -84,6 +85,8 @@ void removeDatabaseFiles(const QString& path) {
 } // namespace
 
 void createDemoDatabase(const QString& path, const QDate& today) {
+    if (!today.isValid())
+        throw SqlError(QStringLiteral("Cannot date the demo database: invalid day"));
     bool created = false;
     try {
         SqliteFile db(path, true);

@@ -270,6 +270,26 @@ TEST(DemoDatabaseCreation, FailsCleanlyInAMissingFolder) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST(DemoDatabaseCreation, IsDatedAroundTheDayOfCreation) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("today.db"));
+    createDemoDatabase(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql =
+        QStringLiteral("select count(*) from vwjc2 where yjrq between '%1' and '%1 23:59:59' and "
+                       "jcqr=0 and hdid in(1,3,4)")
+            .arg(dayText(QDate::currentDate()))
+            .toUtf8();
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 3);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_THROW(createDemoDatabase(dir.filePath(QStringLiteral("undated.db")), QDate()), qadrex::SqlError);
+}
+
 TEST(DemoDatabaseCreation, DemoAccountsAreTheForwardersThatSignIn) {
     const QList<DemoAccount> accounts = demoAccounts();
     ASSERT_EQ(accounts.size(), 2);
