@@ -1,9 +1,13 @@
 #include "common/inifile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace qadrex;
 
@@ -148,6 +152,56 @@ TEST_F(IniFileTest, FailedWriteLeavesOldFileIntact) {
     IniFile blocked(path());
     EXPECT_FALSE(blocked.writeString("a", "x", "1"));
     EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+// Lets no file of this process grow beyond limit bytes while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit small = m_saved;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+};
+
+TEST_F(IniFileTest, WriteThatFailsMidwayKeepsOldFile) {
+    const QByteArray before = "[last]\nname=old\n";
+    writeRaw(before);
+    IniFile ini(path());
+    {
+        // The disk "fills up" part of the way through the new content.
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(ini.writeString("last", "name", QString(8192, QLatin1Char('x'))));
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({"qadrex.ini"})); // no temporary left
+}
+
+TEST_F(IniFileTest, KillMidWriteKeepsOldFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray before = "[last]\nname=old\n";
+    writeRaw(before);
+    const QString file = path();
+    // The writing process is killed by the system in the middle of writing the new content.
+    const auto writeAndDie = [&file] {
+        rlimit noCore{};
+        setrlimit(RLIMIT_CORE, &noCore);
+        FileSizeLimit limit(4096);
+        IniFile(file).writeString("last", "name", QString(8192, QLatin1Char('x')));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(writeAndDie(), ::testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(IniFile(file).readString("last", "name", ""), "old");
 }
 
 TEST_F(IniFileTest, CreateIfMissingMakesEmptyFileOnce) {
