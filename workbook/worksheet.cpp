@@ -179,6 +179,14 @@ void Worksheet::setFormula(int row, int col, const QString& formula, bool array)
     touch();
 }
 
+void Worksheet::paste() {
+    const auto clip = m_book->clipboard();
+    if (!clip)
+        return;
+    const CellBlock block = clip->first->copyBlock(clip->second);
+    pasteBlock(block, m_selection.top, m_selection.left, true);
+}
+
 void Worksheet::pasteText(QStringView text) {
     const int top = m_selection.top, left = m_selection.left;
     const StylePool& styles = m_book->styles();
@@ -188,6 +196,20 @@ void Worksheet::pasteText(QStringView text) {
     QString quoted;
     while (i < n) {
         int col = left;
+        if (row <= kMaxRows) {
+            // size the row once: growing it field by field would copy cells and waste capacity
+            qsizetype k = i;
+            int fields = 1;
+            while (k < n && text[k] != u'\r' && text[k] != u'\n') {
+                if (text[k] == u'\t')
+                    ++fields;
+                ++k;
+            }
+            auto& cells = rowRef(row).cells;
+            const auto want = std::size_t(std::min(kMaxColumns, left + fields - 1));
+            if (cells.capacity() < want)
+                cells.reserve(want);
+        }
         // one row: fields split at TAB, ended by CR LF, a lone CR or LF
         while (true) {
             qsizetype j = i;

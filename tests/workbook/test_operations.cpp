@@ -106,6 +106,11 @@ TEST(Operations, CopyToAnotherSheetShiftsFormulasAndCutKeepsReferencesToMovedCel
     one.range("A1", "B1").copy(two.range("B3"));
     EXPECT_EQ(formulaAt(two, 3, 3), QStringLiteral("=B3*10"));
     EXPECT_EQ(two.range("C3").valueText(), QStringLiteral("20"));
+    // Copy to the clipboard, then Paste at the selected cell
+    one.range("A1", "B1").copy();
+    two.range("D10").select();
+    two.paste();
+    EXPECT_EQ(formulaAt(two, 10, 5), QStringLiteral("=D10*10"));
     // cut to sheet 2: the formula left on sheet 1 now points at sheet 2
     one.range("A1", "B1").cut(two.range("A6"));
     EXPECT_EQ(formulaAt(one, 1, 3), QStringLiteral("=Sheet2!B6+1"));
