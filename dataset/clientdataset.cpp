@@ -58,7 +58,7 @@ void ClientDataSet::copyDataFrom(ClientDataSet& source) {
         return;
     }
     source.fetchAll();
-    DataTable copy = source.m_table; // text arenas are shared until either side writes
+    DataTable copy = source.m_table;
     adoptTable(std::move(copy), nullptr);
 }
 

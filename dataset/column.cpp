@@ -58,6 +58,15 @@ void Column::reserve(int rows) {
     }
 }
 
+void Column::reserveTextFor(int rows) {
+    if (m_storage != Storage::Bytes || m_size == 0 || rows <= m_size)
+        return;
+    const double perRow = double(m_arena.size()) / m_size;
+    const double wanted = perRow * rows * 1.05 + 64;
+    if (wanted < double(std::numeric_limits<std::uint32_t>::max()))
+        m_arena.reserve(std::size_t(wanted));
+}
+
 void Column::pushNullBit(bool isNull) {
     if ((m_size & 63) == 0)
         m_nulls.push_back(0);
@@ -150,7 +159,7 @@ void Column::appendBytes(QByteArrayView bytes) {
         return;
     }
     checkArena(bytes.size());
-    m_arena.append(bytes.data(), bytes.size());
+    m_arena.insert(m_arena.end(), bytes.data(), bytes.data() + bytes.size());
     m_offsets.push_back(std::uint32_t(m_arena.size()));
     pushNullBit(false);
 }
@@ -207,7 +216,7 @@ double Column::doubleAt(int row) const {
 QByteArrayView Column::bytesAt(int row) const {
     const std::uint32_t begin = m_offsets[std::size_t(row)];
     const std::uint32_t end = m_offsets[std::size_t(row) + 1];
-    return QByteArrayView(m_arena.constData() + begin, qsizetype(end - begin));
+    return QByteArrayView(m_arena.data() + begin, qsizetype(end - begin));
 }
 
 void Column::setNull(int row) {
@@ -270,7 +279,8 @@ void Column::setBytes(int row, QByteArrayView bytes) {
     const std::uint32_t end = m_offsets[std::size_t(row) + 1];
     const qsizetype delta = bytes.size() - qsizetype(end - begin);
     checkArena(delta);
-    m_arena.replace(begin, qsizetype(end - begin), bytes.toByteArray());
+    m_arena.erase(m_arena.begin() + begin, m_arena.begin() + end);
+    m_arena.insert(m_arena.begin() + begin, bytes.data(), bytes.data() + bytes.size());
     for (std::size_t i = std::size_t(row) + 1; i < m_offsets.size(); ++i)
         m_offsets[i] = std::uint32_t(qsizetype(m_offsets[i]) + delta);
     setNullBit(row, false);
@@ -294,7 +304,7 @@ void Column::removeAt(int row) {
     case Storage::Bytes: {
         const std::uint32_t begin = m_offsets[r];
         const std::uint32_t length = m_offsets[r + 1] - begin;
-        m_arena.remove(begin, length);
+        m_arena.erase(m_arena.begin() + begin, m_arena.begin() + begin + length);
         m_offsets.erase(m_offsets.begin() + qsizetype(r) + 1);
         for (std::size_t i = r + 1; i < m_offsets.size(); ++i)
             m_offsets[i] -= length;
@@ -327,7 +337,7 @@ void Column::truncate(int rows) {
         m_u8.resize(n);
         break;
     case Storage::Bytes:
-        m_arena.truncate(m_offsets[n]);
+        m_arena.resize(m_offsets[n]);
         m_offsets.resize(n + 1);
         break;
     }
@@ -346,13 +356,12 @@ void Column::squeeze() {
     m_offsets.shrink_to_fit();
     // A reallocation copies the arena once; only worth it when much of it is spare.
     if (m_arena.capacity() > m_arena.size() + m_arena.size() / 8 + 64)
-        m_arena.squeeze();
+        m_arena.shrink_to_fit();
 }
 
 qsizetype Column::memoryUsage() const {
     return qsizetype(m_nulls.capacity() * 8 + m_i32.capacity() * 4 + m_i64.capacity() * 8 +
-                     m_f64.capacity() * 8 + m_u8.capacity() + m_offsets.capacity() * 4) +
-           m_arena.capacity();
+                     m_f64.capacity() * 8 + m_u8.capacity() + m_offsets.capacity() * 4 + m_arena.capacity());
 }
 
 } // namespace qadrex

@@ -22,6 +22,8 @@ public:
     FieldType type() const { return m_type; }
     int size() const { return m_size; }
     void reserve(int rows);
+    /** Grows the text arena ahead for `rows` rows, judging by the rows held so far. */
+    void reserveTextFor(int rows);
 
     void appendNull();
     void appendInt(std::int64_t value);
@@ -65,7 +67,7 @@ private:
     std::vector<std::int64_t> m_i64;
     std::vector<double> m_f64;
     std::vector<std::uint8_t> m_u8;
-    QByteArray m_arena;
+    std::vector<char> m_arena;
     std::vector<std::uint32_t> m_offsets; // m_size + 1 entries for text and bytes
 };
 

@@ -35,10 +35,17 @@ public:
         // A packet without fields cannot carry rows; without this a forged count spins for long.
         if (m_table.columns.empty() && rows > 0)
             throw ProtocolError(QStringLiteral("Data packet has rows but no fields"));
+        m_expected = rows;
         for (Column& c : m_table.columns)
             c.reserve(m_table.rowCount + rows);
     }
-    void onRowEnd() override { ++m_rows; }
+    void onRowEnd() override {
+        // After a sample of rows the text columns know their likely size: grow them once.
+        if (++m_rows == kSampleRows && m_expected > 4 * kSampleRows) {
+            for (Column& c : m_table.columns)
+                c.reserveTextFor(m_table.rowCount + m_expected);
+        }
+    }
     void onNull(int column) override { m_table.columns[std::size_t(column)].appendNull(); }
     void onInt(int column, std::int64_t value) override {
         m_table.columns[std::size_t(column)].appendInt(value);
@@ -55,8 +62,10 @@ public:
     }
 
 private:
+    static constexpr int kSampleRows = 256;
     DataTable& m_table;
     int m_rows = 0;
+    int m_expected = 0;
 };
 
 } // namespace

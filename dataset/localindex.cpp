@@ -4,6 +4,8 @@
 
 #include <QChar>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace qadrex {
 
@@ -78,7 +80,18 @@ int compareText(QByteArrayView a, QByteArrayView b, bool caseInsensitive) {
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
     const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
+    // Skip the equal start eight bytes at a time; equal keys are common in sorted lists.
+    qsizetype start = 0;
+    while (start + 8 <= n) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, pa + start, 8);
+        std::memcpy(&y, pb + start, 8);
+        if (x != y)
+            break;
+        start += 8;
+    }
+    for (qsizetype i = start; i < n; ++i) {
         unsigned char ca = pa[i];
         unsigned char cb = pb[i];
         if (ca == cb)
