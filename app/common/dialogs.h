@@ -38,7 +38,8 @@ public:
     virtual bool isMessageOpen() const = 0;
 };
 
-/** The dialogs in use (a scripted stand-in that answers the first button until one is installed). */
+/** The dialogs in use; until some are installed, a stand-in that logs messages and answers the first button.
+ */
 Dialogs& dialogs();
 
 /** Installs the dialogs to use (not owned; nullptr restores the stand-in) and returns the previous ones. */

@@ -52,10 +52,14 @@ bool ScheduleReplace(const QString& programPath, qint64 pid, const QString& newF
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Low priority and detached, so it outlives the program it waits for.
-    return QProcess::startDetached(
-        QStringLiteral("nice"),
-        {QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("/bin/sh"), scriptPath},
-        folder.absolutePath());
+    if (!QProcess::startDetached(
+            QStringLiteral("nice"),
+            {QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("/bin/sh"), scriptPath},
+            folder.absolutePath())) {
+        QFile::remove(scriptPath);
+        return false;
+    }
+    return true;
 }
 
 } // namespace qadrex

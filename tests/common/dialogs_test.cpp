@@ -27,6 +27,16 @@ TEST(DialogsTest, InstallerReturnsPreviousAndScopeRestores) {
     EXPECT_EQ(&dialogs(), &standIn);
 }
 
+TEST(DialogsTest, StandInNeverBlocks) {
+    Dialogs& standIn = dialogs();
+    EXPECT_EQ(standIn.message("c", "t", Icon::Question, Buttons::YesNo), Answer::Yes);
+    EXPECT_EQ(standIn.message("c", "t", Icon::Error, Buttons::OkCancel), Answer::Ok);
+    EXPECT_FALSE(TimedMessageBox("c", "t", 100));
+    EXPECT_EQ(standIn.inputBox("c", "p", "d"), std::nullopt);
+    EXPECT_EQ(standIn.openFileName("c", "", ""), "");
+    EXPECT_FALSE(standIn.isMessageOpen());
+}
+
 TEST(DialogsTest, ScriptedDialogsRecordCallsAndAnswerInOrder) {
     ScriptedDialogs scripted;
     ScopedDialogs scope(scripted);

@@ -41,6 +41,8 @@ TEST_F(WaitWindowTest, ShowsItsControls) {
     // closing by the user is refused
     w->close();
     EXPECT_TRUE(w->isVisible());
+    w->hide();
+    EXPECT_FALSE(w->ant()->isRunning());
 }
 
 TEST_F(WaitWindowTest, CountsSteps) {
