@@ -28,6 +28,20 @@ void Font::setUnderline(bool on) {
 
 Borders::Borders(const Range& range) : m_range(range) {}
 
+namespace {
+
+// Writing values cell by cell into a whole sheet would create a billion cells; such a range
+// (more than four million cells) is left unchanged.
+template <typename F> void forEachCell(const CellRect& r, F&& f) {
+    if (qint64(r.rows()) * r.columns() > 4'000'000)
+        return;
+    for (int row = r.top; row <= r.bottom; ++row)
+        for (int col = r.left; col <= r.right; ++col)
+            f(row, col);
+}
+
+} // namespace
+
 Font Range::font() const {
     return Font(*this);
 }
@@ -159,33 +173,27 @@ void Range::setFormulaArray(const QString& formula) const {
     if (!m_sheet)
         return;
     // one array formula per cell of the range; reports set it on a single cell
-    for (int r = m_rect.top; r <= std::min(m_rect.bottom, m_rect.top + 1000); ++r)
-        for (int c = m_rect.left; c <= std::min(m_rect.right, m_rect.left + 1000); ++c)
-            m_sheet->setFormula(r, c, formula, true);
+    forEachCell(m_rect, [&](int r, int c) { m_sheet->setFormula(r, c, formula, true); });
 }
 
 void Range::setValue(const QString& text) const {
     if (!m_sheet)
         return;
-    for (int r = m_rect.top; r <= std::min(m_rect.bottom, m_rect.top + 100000); ++r)
-        for (int c = m_rect.left; c <= std::min(m_rect.right, m_rect.left + 1000); ++c)
-            m_sheet->setInput(r, c, text);
+    forEachCell(m_rect, [&](int r, int c) { m_sheet->setInput(r, c, text); });
 }
 
 void Range::setValue(double number) const {
     if (!m_sheet)
         return;
-    for (int r = m_rect.top; r <= std::min(m_rect.bottom, m_rect.top + 100000); ++r)
-        for (int c = m_rect.left; c <= std::min(m_rect.right, m_rect.left + 1000); ++c)
-            m_sheet->setNumber(r, c, number);
+    forEachCell(m_rect, [&](int r, int c) { m_sheet->setNumber(r, c, number); });
 }
 
 void Range::setFormula(const QString& formula) const {
     if (!m_sheet)
         return;
-    for (int r = m_rect.top; r <= std::min(m_rect.bottom, m_rect.top + 100000); ++r)
-        for (int c = m_rect.left; c <= std::min(m_rect.right, m_rect.left + 1000); ++c)
-            m_sheet->setFormula(r, c, shiftFormula(formula, r - m_rect.top, c - m_rect.left), false);
+    forEachCell(m_rect, [&](int r, int c) {
+        m_sheet->setFormula(r, c, shiftFormula(formula, r - m_rect.top, c - m_rect.left), false);
+    });
 }
 
 Value Range::value() const {

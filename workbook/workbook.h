@@ -76,6 +76,7 @@ public:
     StylePool& styles() { return m_styles; }
     const StylePool& styles() const { return m_styles; }
     void setActive(int index) { m_active = index; }
+    /** Copy puts a range here; nullptr ends the copy mode (Application.CutCopyMode = False). */
     void setClipboard(Worksheet* sheet, const CellRect& rect);
     /** The copied range still on the clipboard, if any. */
     std::optional<std::pair<Worksheet*, CellRect>> clipboard() const;

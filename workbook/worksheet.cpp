@@ -50,6 +50,11 @@ void Worksheet::activate() {
     m_book->setActive(m_index);
 }
 
+void Worksheet::endCopyMode() {
+    // like Excel, editing cell contents ends the copy mode that Insert and Paste use
+    m_book->setClipboard(nullptr, {});
+}
+
 void Worksheet::touch() {
     m_book->invalidateValues();
 }
@@ -141,12 +146,14 @@ void Worksheet::pasteField(Cell& cell, QStringView field, const QString& numberF
 }
 
 void Worksheet::setInput(int row, int col, QStringView text) {
+    endCopyMode();
     Cell& cell = cellRef(row, col);
     pasteField(cell, text, m_book->styles().at(cell.style).numberFormat);
     touch();
 }
 
 void Worksheet::setNumber(int row, int col, double value) {
+    endCopyMode();
     Cell& cell = cellRef(row, col);
     setKind(cell, CellKind::Number);
     cell.number = value;
@@ -155,6 +162,7 @@ void Worksheet::setNumber(int row, int col, double value) {
 }
 
 void Worksheet::setText(int row, int col, const QString& text) {
+    endCopyMode();
     Cell& cell = cellRef(row, col);
     setKind(cell, text.isEmpty() ? CellKind::Empty : CellKind::Text);
     cell.text = text;
@@ -162,6 +170,7 @@ void Worksheet::setText(int row, int col, const QString& text) {
 }
 
 void Worksheet::setFormula(int row, int col, const QString& formula, bool array) {
+    endCopyMode();
     QString f = formula.trimmed();
     if (f.startsWith(u'{') && f.endsWith(u'}'))
         f = f.mid(1, f.size() - 2);
@@ -188,6 +197,7 @@ void Worksheet::paste() {
 }
 
 void Worksheet::pasteText(QStringView text) {
+    endCopyMode();
     const int top = m_selection.top, left = m_selection.left;
     const StylePool& styles = m_book->styles();
     int row = top;
@@ -283,6 +293,7 @@ void Worksheet::pasteText(QStringView text) {
 }
 
 void Worksheet::clearContents(const CellRect& rect) {
+    endCopyMode();
     CellRect r;
     if (!clipToStored(rect, &r))
         return;

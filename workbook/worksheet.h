@@ -132,6 +132,7 @@ private:
     int m_formulaCount = 0;
 
     void touch();
+    void endCopyMode();
     Row& rowRef(int row);
     void setKind(Cell& cell, CellKind kind);
     void pasteField(Cell& cell, QStringView field, const QString& numberFormat);

@@ -152,6 +152,7 @@ void Worksheet::insertShiftDown(const CellRect& rect) {
 }
 
 void Worksheet::deleteRows(int first, int last) {
+    endCopyMode();
     if (first > last)
         return;
     const int n = last - first + 1;
@@ -319,6 +320,7 @@ void Worksheet::autoFill(const CellRect& source, const CellRect& destination) {
 }
 
 void Worksheet::cutTo(const CellRect& source, Worksheet& target, int row, int col) {
+    endCopyMode();
     CellRect src = source;
     if (qint64(src.rows()) * src.columns() > 8'000'000 && !clipToStored(source, &src))
         return;

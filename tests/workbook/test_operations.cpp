@@ -96,6 +96,18 @@ TEST(Operations, InsertCopiedCellsAndCutBetweenSheets) {
     EXPECT_EQ(one.range("D8").valueText(), QStringLiteral("3"));
 }
 
+TEST(Operations, EditingEndsCopyModeSoInsertAddsBlankCells) {
+    Workbook book;
+    Worksheet& ws = book.worksheets(1);
+    ws.range("A1").setValue(QStringLiteral("copied"));
+    ws.range("A2").setValue(QStringLiteral("below"));
+    ws.range("A1").copy();
+    ws.range("C1").setValue(1.0);
+    ws.range("A2").insert(xl::ShiftDown);
+    EXPECT_EQ(ws.range("A2").valueText(), QString());
+    EXPECT_EQ(ws.range("A3").valueText(), QStringLiteral("below"));
+}
+
 TEST(Operations, CopyToAnotherSheetShiftsFormulasAndCutKeepsReferencesToMovedCells) {
     Workbook book;
     Worksheet& one = book.worksheets(1);
