@@ -1,0 +1,232 @@
+#include "tsqldatabase.h"
+
+#include "connection.h"
+#include "protocol/errors.h"
+#include "resultcursor.h"
+#include "typekind.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+namespace qadrex::tsql {
+
+namespace {
+
+constexpr int kMaxExecDepth = 16;
+
+struct Variable {
+    QString type;
+    Value value;
+};
+
+using Variables = QHash<QString, Variable>; // by lower-cased name with its @
+
+// Keeps a pooled statement until the scope ends.
+class StatementHolder {
+public:
+    StatementHolder(Connection& c, const QByteArray& sql) : m_c(c), m_sql(sql), m_stmt(c.acquire(sql)) {}
+    ~StatementHolder() {
+        if (m_stmt)
+            m_c.release(m_sql, m_stmt);
+    }
+    StatementHolder(const StatementHolder&) = delete;
+    StatementHolder& operator=(const StatementHolder&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    sqlite3_stmt* take() { return std::exchange(m_stmt, nullptr); }
+
+private:
+    Connection& m_c;
+    QByteArray m_sql;
+    sqlite3_stmt* m_stmt;
+};
+
+// Converts a value to a variable's declared type, as SQL Server does on assignment.
+Value convertForVariable(const Value& v, const QString& declType) {
+    if (v.type == SQLITE_NULL)
+        return v;
+    const ValueKind kind = kindOfDeclType(declType);
+    const QString base = baseTypeName(declType);
+    Value out = v;
+    if (kind == ValueKind::Number) {
+        const bool integer = base == u"INT" || base == u"INTEGER" || base == u"BIGINT" ||
+                             base == u"SMALLINT" || base == u"TINYINT" || base == u"BIT";
+        if (v.type == SQLITE_TEXT) {
+            bool ok = false;
+            const QByteArray text = v.bytes.trimmed();
+            if (integer) {
+                out.integer = text.toLongLong(&ok);
+                out.type = SQLITE_INTEGER;
+            } else {
+                out.real = text.toDouble(&ok);
+                out.type = SQLITE_FLOAT;
+            }
+            if (!ok)
+                throw SqlError(
+                    QStringLiteral(
+                        "Conversion failed when converting the varchar value '%1' to data type %2.")
+                        .arg(QString::fromUtf8(v.bytes), declType));
+        } else if (integer && v.type == SQLITE_FLOAT) {
+            out.integer = std::int64_t(v.real);
+            out.type = SQLITE_INTEGER;
+        }
+    } else if (kind == ValueKind::Text) {
+        if (v.type == SQLITE_INTEGER)
+            out.bytes = QByteArray::number(v.integer);
+        else if (v.type == SQLITE_FLOAT)
+            out.bytes = QByteArray::number(v.real, 'g', 15);
+        out.type = SQLITE_TEXT;
+    }
+    return out;
+}
+
+class SqliteDatabase : public Database {
+public:
+    explicit SqliteDatabase(const QString& path) : m_connection(std::make_shared<Connection>(path)) {}
+
+    std::unique_ptr<Cursor> query(const QString& batch) override {
+        int changes = 0;
+        std::unique_ptr<Cursor> cursor = run(batch, true, changes, 0);
+        return cursor ? std::move(cursor) : std::make_unique<EmptyCursor>();
+    }
+
+    int execute(const QString& batch) override {
+        int changes = 0;
+        run(batch, false, changes, 0);
+        return changes;
+    }
+
+private:
+    void bind(sqlite3_stmt* stmt, const Variables& variables) {
+        const int count = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= count; ++i) {
+            const char* name = sqlite3_bind_parameter_name(stmt, i);
+            const QString key = QString::fromUtf8(name ? name : "?");
+            const auto it = variables.constFind(key);
+            if (it == variables.constEnd())
+                throw SqlError(QStringLiteral("Must declare the scalar variable \"%1\".").arg(key));
+            const Value& v = it->value;
+            switch (v.type) {
+            case SQLITE_INTEGER:
+                sqlite3_bind_int64(stmt, i, v.integer);
+                break;
+            case SQLITE_FLOAT:
+                sqlite3_bind_double(stmt, i, v.real);
+                break;
+            case SQLITE_TEXT:
+                sqlite3_bind_text(stmt, i, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+                break;
+            case SQLITE_BLOB:
+                sqlite3_bind_blob(stmt, i, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+                break;
+            default:
+                sqlite3_bind_null(stmt, i);
+            }
+        }
+    }
+
+    // Steps a statement to its end; assigns the last row to targets when given.
+    void runToEnd(sqlite3_stmt* stmt, const QStringList* targets, Variables* variables) {
+        for (;;) {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE)
+                return;
+            if (rc != SQLITE_ROW)
+                m_connection->fail();
+            if (targets) {
+                for (int i = 0; i < targets->size() && i < sqlite3_column_count(stmt); ++i) {
+                    Variable& var = (*variables)[targets->at(i)];
+                    var.value = convertForVariable(readColumn(stmt, i), var.type);
+                }
+            }
+        }
+    }
+
+    static bool isDml(const QByteArray& sql) {
+        return sql.startsWith("INSERT") || sql.startsWith("UPDATE") || sql.startsWith("DELETE");
+    }
+
+    std::unique_ptr<Cursor> run(const QString& text, bool wantRows, int& changes, int depth) {
+        if (depth > kMaxExecDepth)
+            throw SqlError(QStringLiteral("Maximum nesting level of sp_executesql exceeded (limit %1).")
+                               .arg(kMaxExecDepth));
+        const std::shared_ptr<const TranslatedBatch> batch = m_connection->translate(text);
+        using K = TranslatedStatement::Kind;
+        const auto& statements = batch->statements;
+        qsizetype rowsAt = -1;
+        if (wantRows) {
+            for (qsizetype i = statements.size() - 1; i >= 0 && rowsAt < 0; --i)
+                if (statements[i].kind == K::Rows || statements[i].kind == K::Exec)
+                    rowsAt = i;
+        }
+        Variables variables;
+        std::unique_ptr<Cursor> cursor;
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            const TranslatedStatement& s = statements[i];
+            switch (s.kind) {
+            case K::Noop:
+                continue;
+            case K::Declare:
+                for (const ast::Declaration& d : s.declarations)
+                    variables.insert(d.name, {d.type, {}});
+                changes = 0;
+                continue;
+            case K::Exec: {
+                StatementHolder stmt(*m_connection, s.sql);
+                bind(stmt.get(), variables);
+                QString inner;
+                const int rc = sqlite3_step(stmt.get());
+                if (rc == SQLITE_ROW)
+                    inner =
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
+                                          sqlite3_column_bytes(stmt.get(), 0));
+                else if (rc != SQLITE_DONE)
+                    m_connection->fail();
+                std::unique_ptr<Cursor> nested = run(inner, i == rowsAt, changes, depth + 1);
+                if (nested) {
+                    if (auto* result = dynamic_cast<ResultCursor*>(nested.get());
+                        result && i + 1 < statements.size())
+                        result->buffer();
+                    cursor = std::move(nested);
+                }
+                continue;
+            }
+            default:
+                break;
+            }
+            StatementHolder stmt(*m_connection, s.sql);
+            bind(stmt.get(), variables);
+            m_connection->beginStatement();
+            if (s.kind == K::Rows && i == rowsAt) {
+                auto result = std::make_unique<ResultCursor>(m_connection, s.sql, stmt.take(), s.hints);
+                m_connection->endStatement(false);
+                // Statements after the rows must not run while SQLite is still reading them.
+                if (i + 1 < statements.size())
+                    result->buffer();
+                cursor = std::move(result);
+                changes = 0;
+                continue;
+            }
+            try {
+                runToEnd(stmt.get(), s.kind == K::Assign ? &s.targets : nullptr, &variables);
+            } catch (...) {
+                m_connection->endStatement(false);
+                throw;
+            }
+            m_connection->endStatement(s.insert);
+            changes = isDml(s.sql) ? int(sqlite3_changes(m_connection->handle())) : 0;
+            if (s.schemaChange)
+                m_connection->schemaChanged();
+        }
+        return cursor;
+    }
+
+    std::shared_ptr<Connection> m_connection;
+};
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString& path) {
+    return std::make_unique<SqliteDatabase>(path);
+}
+
+} // namespace qadrex::tsql
