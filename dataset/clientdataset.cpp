@@ -104,7 +104,7 @@ PacketRows ClientDataSet::commitPacket(QByteArrayView packet) {
     }
     if (m_current < 0) { // rows arrived in an empty dataset: they start at the first
         moveTo(0, true, false);
-        Q_EMIT currentChanged(m_current);
+        notifyCurrent();
     }
     return rows;
 }
@@ -149,7 +149,7 @@ void ClientDataSet::close() {
     m_state = DataSetState::Inactive;
     moveTo(-1, true, true);
     Q_EMIT reset();
-    Q_EMIT currentChanged(-1);
+    notifyCurrent();
 }
 
 // --- fields -----------------------------------------------------------------------------------
@@ -243,8 +243,18 @@ void ClientDataSet::moveTo(int row, bool bof, bool eof) {
     m_eof = eof;
 }
 
+void ClientDataSet::notifyCurrent() {
+    if (m_controlsDisabled == 0)
+        Q_EMIT currentChanged(m_current);
+}
+
+void ClientDataSet::enableControls() {
+    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0)
+        Q_EMIT currentChanged(m_current);
+}
+
 void ClientDataSet::afterScroll() {
-    Q_EMIT currentChanged(m_current);
+    notifyCurrent();
     if (m_afterScroll) {
         const Handler handler = m_afterScroll;
         handler(*this);

@@ -100,6 +100,18 @@ public:
     int loadedRecordCount() const { return m_table.rowCount; }
     bool isEmpty() const { return m_table.rowCount == 0; }
 
+    /**
+     * Moves to the first record (in index order) whose fields "a;b" equal the values; text can
+     * match ignoring case or by its start. Returns false and stays put when none matches.
+     */
+    bool locate(const QString& fieldNames, const QVariantList& values, bool caseInsensitive = false,
+                bool partialKey = false);
+
+    /** Stops telling grids about moves of the current record until enableControls(). */
+    void disableControls() { ++m_controlsDisabled; }
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
     /** Runs after each open or load; nullptr detaches. */
     void setAfterOpen(Handler handler) { m_afterOpen = std::move(handler); }
     /** Runs after the current record moved; nullptr detaches. */
@@ -142,6 +154,8 @@ public:
     void cancel();
     /** Removes the current record. */
     void deleteRecord();
+    /** Removes all records, keeping the fields. */
+    void emptyDataSet();
 
     // --- reading by row (grids, display handlers) ---------------------------------------------
     /** The value of a field at a row in index order (0-based); -1 is the current record. */
@@ -174,6 +188,7 @@ private:
     void rebuildOrder();
     void moveTo(int row, bool bof, bool eof);
     void afterScroll();
+    void notifyCurrent();
     std::vector<SortKey> currentSortKeys() const;
     void applyOrder();
     const protocol::FieldDef& fieldDef(int index) const;
@@ -205,6 +220,7 @@ private:
     std::vector<QVariant> m_buffer; // the record being edited or appended
     int m_returnRow = -1;           // where cancelling an append goes back to
 
+    int m_controlsDisabled = 0;
     Handler m_afterOpen;
     Handler m_afterScroll;
 };

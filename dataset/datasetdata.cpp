@@ -1,5 +1,6 @@
 // Whole-data operations: aggregates over a field and encoding the rows as a packet.
 #include "clientdataset.h"
+#include "dataseterror.h"
 #include "fieldvalue.h"
 #include "protocol/errors.h"
 
@@ -9,7 +10,57 @@ namespace {
 
 using protocol::FieldType;
 
+bool matches(FieldType type, const QVariant& stored, const QVariant& wanted, bool caseInsensitive,
+             bool partialKey) {
+    if (!wanted.isValid())
+        return !stored.isValid();
+    if (!stored.isValid())
+        return false;
+    if (type == FieldType::String || type == FieldType::Memo) {
+        const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        const QString text = stored.toString();
+        const QString key = wanted.toString();
+        return partialKey ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
+    }
+    return stored == wanted;
+}
+
 } // namespace
+
+bool ClientDataSet::locate(const QString& fieldNames, const QVariantList& values, bool caseInsensitive,
+                           bool partialKey) {
+    requireOpen();
+    checkBrowseMode();
+    const QStringList names = fieldNames.split(u';', Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw DataSetError(QStringLiteral("Locate needs one value per field of '%1'").arg(fieldNames));
+    std::vector<int> columns;
+    QVariantList wanted;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Field field = fieldByName(names[i].trimmed());
+        columns.push_back(field.index());
+        const protocol::FieldDef& def = m_table.fields[field.index()];
+        // Text keys stay text so a partial key is not reformatted; others take the field's type.
+        const bool text = def.type == FieldType::String || def.type == FieldType::Memo;
+        wanted.append(text && values[i].isValid() ? QVariant(values[i].toString())
+                                                  : fieldvalue::coerce(def.type, values[i], def.name));
+    }
+    fetchAll();
+    for (int row = 0; row < m_table.rowCount; ++row) {
+        bool all = true;
+        for (std::size_t k = 0; k < columns.size() && all; ++k) {
+            const int c = columns[k];
+            all = matches(m_table.fields[c].type, fieldValue(c, row), wanted[qsizetype(k)], caseInsensitive,
+                          partialKey);
+        }
+        if (all) {
+            moveTo(row, false, false);
+            afterScroll();
+            return true;
+        }
+    }
+    return false;
+}
 
 QVariant ClientDataSet::aggregate(const QString& fieldName, Aggregate kind) {
     const int index = fieldByName(fieldName).index();

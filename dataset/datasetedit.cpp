@@ -80,14 +80,14 @@ void ClientDataSet::post() {
     rebuildOrder(); // an edited or new row takes its place in the index
     moveTo(rowOfPhysical(physical), false, false);
     Q_EMIT reset();
-    Q_EMIT currentChanged(m_current);
+    notifyCurrent();
 }
 
 void ClientDataSet::cancel() {
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         return;
     dropEdits();
-    Q_EMIT currentChanged(m_current);
+    notifyCurrent();
 }
 
 void ClientDataSet::deleteRecord() {
@@ -116,6 +116,18 @@ void ClientDataSet::deleteRecord() {
         moveTo(-1, true, true);
     else
         moveTo(std::min(m_current, count - 1), false, false);
+    Q_EMIT reset();
+    afterScroll();
+}
+
+void ClientDataSet::emptyDataSet() {
+    requireOpen();
+    dropEdits();
+    m_source.reset();
+    Q_EMIT aboutToReset();
+    m_table.truncate(0);
+    m_order.clear();
+    moveTo(-1, true, true);
     Q_EMIT reset();
     afterScroll();
 }

@@ -116,7 +116,7 @@ void ClientDataSet::applyOrder() {
     if (physical >= 0)
         m_current = rowOfPhysical(physical);
     Q_EMIT reset();
-    Q_EMIT currentChanged(m_current);
+    notifyCurrent();
 }
 
 } // namespace qadrex

@@ -248,3 +248,75 @@ TEST(Navigation, PacketWithoutFieldsButWithRowsIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Locate, FindsTheFirstMatchInIndexOrder) {
+    struct Case {
+        const char* fields;
+        QVariantList values;
+        bool caseInsensitive;
+        bool partial;
+        int recNo; // 0: not found, position stays
+    };
+    const Case cases[] = {
+        {"jcbh", {QStringLiteral("a-1")}, false, false, 3},
+        {"JCBH", {QStringLiteral("a-1")}, true, false, 2},
+        {"jcbh", {QStringLiteral("c")}, true, true, 4},
+        {"jcbh", {QStringLiteral("c")}, false, true, 0},
+        {"js;jcqr", {5, false}, false, false, 4},
+        {"js", {QStringLiteral("10")}, false, false, 2},
+        {"js", {QVariant()}, false, false, 3},
+        {"jcrq", {dt("2024-03-01 12:00:00")}, false, false, 5},
+        {"mz", {7}, false, false, 3},
+        {"js", {99}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        ClientDataSet ds;
+        ds.loadPacket(listPacket());
+        ds.setRecNo(1);
+        const bool found = ds.locate(QString::fromLatin1(c.fields), c.values, c.caseInsensitive, c.partial);
+        EXPECT_EQ(found, c.recNo > 0) << c.fields;
+        EXPECT_EQ(ds.recNo(), c.recNo > 0 ? c.recNo : 1) << c.fields;
+    }
+    ClientDataSet ds;
+    ds.loadPacket(listPacket());
+    ds.setIndexFieldNames(QStringLiteral("jcbh"));
+    EXPECT_TRUE(ds.locate(QStringLiteral("jcbh"), {QStringLiteral("b-2")}, true));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("jcbh")).asString(), QStringLiteral("B-2")); // B-2 < b-2 by code
+    EXPECT_THROW(ds.locate(QStringLiteral("js"), {QStringLiteral("x")}), ConversionError);
+    EXPECT_THROW(ds.locate(QStringLiteral("js;jcbh"), {1}), DataSetError);
+}
+
+TEST(Navigation, DisabledControlsHearOfTheMoveOnceAtTheEnd) {
+    ClientDataSet ds;
+    ds.loadPacket(listPacket());
+    QList<int> rows;
+    int scrolls = 0;
+    QObject::connect(&ds, &ClientDataSet::currentChanged, [&](int row) { rows.append(row); });
+    ds.setAfterScroll([&](ClientDataSet&) { ++scrolls; });
+    ds.disableControls();
+    ds.disableControls();
+    for (ds.first(); !ds.eof(); ds.next()) {
+    }
+    ds.enableControls();
+    EXPECT_TRUE(rows.isEmpty());
+    ds.enableControls();
+    EXPECT_EQ(rows, (QList<int>{4}));
+    EXPECT_EQ(scrolls, 5); // handlers still run
+}
+
+TEST(Navigation, EmptyDataSetKeepsTheFields) {
+    ClientDataSet ds;
+    int calls = 0;
+    ds.open(std::make_unique<CountingSource>(250, &calls));
+    ds.emptyDataSet();
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.fieldCount(), 1);
+    EXPECT_FALSE(ds.canFetchMore());
+    EXPECT_EQ(ds.recordCount(), 0);
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
