@@ -91,7 +91,7 @@ void createDemoDatabase(const QString& path, const QDate& today) {
     try {
         SqliteFile db(path, true);
         created = true;
-        db.exec(QStringLiteral("pragma foreign_keys=off; begin"));
+        db.exec(QStringLiteral("begin"));
         createDemoSchema(db);
         writeForwarders(db);
         writeLookups(db);

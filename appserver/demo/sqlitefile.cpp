@@ -107,30 +107,6 @@ qint64 SqliteFile::insert(const QString& table, const QStringList& columns, cons
     return sqlite3_last_insert_rowid(m_db);
 }
 
-QVariant SqliteFile::scalar(const QString& sql) {
-    sqlite3_stmt* statement = prepared(sql);
-    QVariant result;
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        switch (sqlite3_column_type(statement, 0)) {
-        case SQLITE_INTEGER:
-            result = qint64(sqlite3_column_int64(statement, 0));
-            break;
-        case SQLITE_FLOAT:
-            result = sqlite3_column_double(statement, 0);
-            break;
-        case SQLITE_NULL:
-            break;
-        default:
-            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-        }
-    } else if (rc != SQLITE_DONE) {
-        fail(sql.left(200));
-    }
-    sqlite3_reset(statement);
-    return result;
-}
-
 QString dbDateTime(const QDateTime& value) {
     return value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }

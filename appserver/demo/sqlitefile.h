@@ -23,8 +23,6 @@ public:
     void exec(const QString& sql);
     /** Inserts one row; values bind in column order and the new rowid is returned. */
     qint64 insert(const QString& table, const QStringList& columns, const QVariantList& values);
-    /** First column of the first row of a query, or a null QVariant when it has no row. */
-    QVariant scalar(const QString& sql);
 
 private:
     sqlite3_stmt* prepared(const QString& sql);

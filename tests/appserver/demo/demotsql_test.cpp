@@ -159,3 +159,61 @@ TEST_F(DemoTsqlTest, DetailAndSearchStatements) {
     EXPECT_EQ(typeOf(pallets, QStringLiteral("ckg")), FieldType::String);
     EXPECT_EQ(run(statements.at(6)).rows.at(0).at(0).toLongLong(), 2);
 }
+
+TEST_F(DemoTsqlTest, StatementsOfUpdatesPlansAndLookupsRun) {
+    // texts as the client sends them; each must be accepted on the demo schema
+    const QStringList queries{
+        QStringLiteral("select count(1) from newexe where lb='仓储管理(查询端)'"),
+        QStringLiteral("select top 1 version from newexe where lb='仓储管理(查询端)'"),
+        QStringLiteral(
+            "select top 1 fl from newexe where lb='仓储管理(查询端)' and newexeid-1>=0 order by newexeid-1"),
+        QStringLiteral("select * from sqlexename"),
+        QStringLiteral("select version from sqlexe"),
+        QStringLiteral("select value from iso where mc='cc'"),
+        QStringLiteral("select isoid from iso where mc='cc'"),
+        QStringLiteral("select dm from gk where ywm='HAMBURG'"),
+        QStringLiteral("select * from wlh where wlhid=1"),
+        QStringLiteral("select * from wlh where ppu<>'yuanhang' and ppu='haitong'"),
+        QStringLiteral("select lb,db1,db2 from pp4 where dynamiced=0 and (lb='货代进仓列表打印' or "
+                       "lb='货代出仓列表打印' or "
+                       "lb='装箱单' or lb='进仓托打印')"),
+        QStringLiteral("select distinct(mc) from pp1 where lb='装箱单' and dynamiced=0 order by mc"),
+        QStringLiteral(
+            "select * from pp3 where lb='vwjc2' and not exists(select 1 from pp1 where lb='货代进仓列表打印' "
+            "and mc='进仓明细表' and fieldlb=0 and pp1.alias=pp3.alias) order by field"),
+        QStringLiteral("select * from pp3tb where lb='货代出仓列表打印' order by x"),
+        QStringLiteral("select distinct(lf) from vwcc order by lf"),
+        QStringLiteral("select top 1 fieldlb from pp1 where lb='装箱单' and mc='标准装箱单' and grouped=1 "
+                       "and dynamiced=0"),
+        QStringLiteral(
+            "select fieldlb,wherestr from pp1 where lb='装箱单' and mc='标准装箱单' and fieldlb in(1,2,3,4) "
+            "and dynamiced=0 group by fieldlb,wherestr order by fieldlb"),
+        QStringLiteral(
+            "select * from pp2string where lb='装箱单' and mc='装箱单(模板)'  and dynamiced=0 order by x"),
+        QStringLiteral(
+            "select convert(varchar(20),name) name from sysobjects  where xtype='v' and base_schema_ver>0 "
+            "order by name"),
+        QStringLiteral("select 1 from syscolumns where id=object_id('pp2string') and name='preaded'"),
+        QStringLiteral("select jcbh,yjrq,jcrq,hd,hz,hwmc,hh,js,kcjs,mz,kcmz,tj,kctj,mt,bz2 from vwjc2 where "
+                       "jcrq between "
+                       "'2024-03-01' and '2024-03-01 23:59:59' and jcqr=1 and hdid in(1,3,4) order by yjrq"),
+        QStringLiteral("select * from vwjc2 where  kcmz>=2.5 and hdid in(1,3,4) order by yjrq"),
+    };
+    for (const QString& sql : queries)
+        EXPECT_NO_THROW(run(sql)) << sql.toStdString();
+    const QStringList writes{
+        QStringLiteral("insert into isobh(isoid,bh) values(1,'0000042')"),
+        QStringLiteral("update hd set ppu='haitong2',ppp='Ht-9999' where wlhid=2"),
+        QStringLiteral("insert into sqlexe(version,rq,cmp,v) values(3,getdate(),'PC-01','select 1')"),
+        QStringLiteral("insert into pp2macro(pp2id,mc,macro) values(1,'宏1','Range(\"A1\").Select')"),
+    };
+    for (const QString& sql : writes)
+        EXPECT_NO_THROW(s_db->execute(sql)) << sql.toStdString();
+    EXPECT_EQ(run(QStringLiteral("select wlhid,dm,mc,ppp mm,ppu from wlh where ppu='haitong2'")).rows.size(),
+              1);
+    EXPECT_EQ(run(QStringLiteral("select max(cast(bh as int)) as bh from vwiso where mc='cc'"))
+                  .rows.at(0)
+                  .at(0)
+                  .toInt(),
+              42);
+}
