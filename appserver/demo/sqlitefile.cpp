@@ -8,7 +8,7 @@
 
 namespace qadrex::demo {
 
-SqliteFile::SqliteFile(const QString& path, bool createNew) : m_path(path) {
+SqliteFile::SqliteFile(const QString& path, bool createNew) {
     if (createNew) {
         // Exclusive creation: an existing file (a real database perhaps) is never touched.
         QFile file(path);
@@ -23,6 +23,8 @@ SqliteFile::SqliteFile(const QString& path, bool createNew) : m_path(path) {
             m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close(m_db);
         m_db = nullptr;
+        if (createNew)
+            QFile::remove(path);
         throw SqlError(QStringLiteral("Cannot open %1: %2").arg(path, message));
     }
     sqlite3_busy_timeout(m_db, 5000);

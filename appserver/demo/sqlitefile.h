@@ -29,7 +29,6 @@ private:
     [[noreturn]] void fail(const QString& what);
 
     sqlite3* m_db = nullptr;
-    QString m_path;
     QHash<QString, sqlite3_stmt*> m_statements;
 };
 
