@@ -139,6 +139,7 @@ private:
     void dropMergesInside(const CellRect& rect);
     void removeMergesIntersecting(const CellRect& rect);
     const CellRect* mergeAt(int row, int col) const;
+    bool anyMergeIn(const CellRect& rect) const;
 };
 
 /** The width in characters Excel's AutoFit gives a text in a font size (CJK characters count two). */

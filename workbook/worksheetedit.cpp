@@ -41,37 +41,47 @@ void Worksheet::dropMergesInside(const CellRect& rect) {
 }
 
 void Worksheet::removeMergesIntersecting(const CellRect& rect) {
+    if (!anyMergeIn(rect))
+        return;
     const auto before = m_merges.size();
     std::erase_if(m_merges, [&](const CellRect& m) { return rect.intersects(m); });
     if (m_merges.size() != before)
         m_mergeIndexValid = false;
 }
 
+bool Worksheet::anyMergeIn(const CellRect& rect) const {
+    if (m_merges.empty())
+        return false;
+    if (qint64(rect.rows()) * rect.columns() > 4096)
+        return std::any_of(m_merges.begin(), m_merges.end(),
+                           [&](const CellRect& m) { return m.intersects(rect); });
+    // MergeGroupCells and AutoFill work next to thousands of merges: look the cells up instead
+    for (int row = rect.top; row <= rect.bottom; ++row)
+        for (int col = rect.left; col <= rect.right; ++col)
+            if (mergeAt(row, col))
+                return true;
+    return false;
+}
+
 void Worksheet::merge(const CellRect& rect) {
     if (rect.isSingleCell() || qint64(rect.rows()) * rect.columns() > 1'000'000)
         return;
-    // a merge that overlaps merged areas takes them in, as Excel's Merge does
     CellRect r = rect;
-    bool grown = true;
-    while (grown) {
-        grown = false;
-        for (const CellRect& m : m_merges) {
-            if (m.intersects(r) && !r.contains(m)) {
-                r = {std::min(r.top, m.top), std::min(r.left, m.left), std::max(r.bottom, m.bottom),
-                     std::max(r.right, m.right)};
-                grown = true;
+    if (anyMergeIn(r)) {
+        // a merge that overlaps merged areas takes them in, as Excel's Merge does
+        bool grown = true;
+        while (grown) {
+            grown = false;
+            for (const CellRect& m : m_merges) {
+                if (m.intersects(r) && !r.contains(m)) {
+                    r = {std::min(r.top, m.top), std::min(r.left, m.left), std::max(r.bottom, m.bottom),
+                         std::max(r.right, m.right)};
+                    grown = true;
+                }
             }
         }
-    }
-    bool overlaps = false;
-    if (!m_merges.empty()) {
-        // MergeGroupCells adds thousands of disjoint merges: look cells up instead of scanning
-        for (int row = r.top; row <= r.bottom && !overlaps; ++row)
-            for (int col = r.left; col <= r.right && !overlaps; ++col)
-                overlaps = mergeAt(row, col) != nullptr;
-    }
-    if (overlaps)
         removeMergesIntersecting(r);
+    }
     m_merges.push_back(r);
     if (m_mergeIndexValid)
         for (int row = r.top; row <= r.bottom; ++row)
@@ -277,10 +287,11 @@ void Worksheet::pasteBlock(const CellBlock& block, int row, int col, bool shiftF
     }
     for (const CellRect& m : block.merges) {
         const CellRect placed{m.top + row, m.left + col, m.bottom + row, m.right + col};
-        if (placed.bottom <= kMaxRows && placed.right <= kMaxColumns)
+        if (placed.bottom <= kMaxRows && placed.right <= kMaxColumns) {
             m_merges.push_back(placed);
+            m_mergeIndexValid = false;
+        }
     }
-    m_mergeIndexValid = false;
     touch();
 }
 
