@@ -121,7 +121,8 @@ std::vector<FormulaToken> tokenizeFormula(const QString& s) {
             t.type = FormulaToken::Type::Error;
             t.text = s.mid(i, j - i).toUpper();
             i = j;
-        } else if (isAsciiLetter(c) || c == u'$' || c == u'_' || c == u'\'' || c.unicode() >= 0x80) {
+        } else if (isAsciiLetter(c) || c == u'$' || c == u'_' || c == u'\'' ||
+                   (c.unicode() >= 0x80 && isNameChar(c))) {
             // optional sheet prefix, then a cell or range address, else a name or function
             qsizetype j = i;
             QString sheet;

@@ -90,7 +90,7 @@ std::string runEngine(const QString& path) {
         const QString text = QString::fromUtf8(block);
         ws.pasteText(text);
     }
-    const double pasteMs = msSince(t0);
+    const double pasteMs = cpuMs() - c0;
     const int last = kRows + 1, total = kRows + 2;
     for (int c = 1; c <= kColumns; ++c) {
         const QString l = columnLetters(c);
@@ -109,19 +109,18 @@ std::string runEngine(const QString& path) {
     const Range frame = ws.range(QStringLiteral("a1"), QStringLiteral("W%1").arg(total));
     frame.borders().setLineStyle(xl::Continuous);
     frame.borders().setWeight(xl::Thin);
-    const double formatMs = msSince(t0) - pasteMs;
+    const double formatMs = cpuMs() - c0 - pasteMs;
     QString error;
     if (!book.saveAs(path, &error)) {
         std::fprintf(stderr, "engine save failed: %s\n", qPrintable(error));
         std::_Exit(1);
     }
-    const double totalMs = msSince(t0);
+    const double cpuTotal = cpuMs() - c0;
     char out[256];
-    std::snprintf(
-        out, sizeof out,
-        "time_engine_ms=%.1f\nwall_engine_ms=%.1f\nwall_engine_paste_ms=%.1f\nwall_engine_format_ms=%.1f\n"
-        "wall_engine_write_ms=%.1f\n",
-        cpuMs() - c0, totalMs, pasteMs, formatMs, totalMs - pasteMs - formatMs);
+    std::snprintf(out, sizeof out,
+                  "time_engine_ms=%.1f\nwall_engine_ms=%.1f\nengine_paste_ms=%.1f\nengine_format_ms=%.1f\n"
+                  "engine_write_ms=%.1f\n",
+                  cpuTotal, msSince(t0), pasteMs, formatMs, cpuTotal - pasteMs - formatMs);
     return out;
 }
 

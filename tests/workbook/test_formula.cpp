@@ -98,9 +98,35 @@ TEST_F(FormulaValues, FunctionsAndOperators) {
         {"=VLOOKUP(1,B1:B5,1)", ""},
         {"=foo", ""},
         {"=SUM(A:A)", ""},
+        {"=1，2", ""},
+        {"=件数", ""},
+        {"=(1", ""},
+        {"=SUM(1,", ""},
     };
     for (const auto& [f, want] : cases)
         EXPECT_EQ(eval(f), QString::fromUtf8(want)) << f;
+}
+
+TEST_F(FormulaValues, ArbitraryTextsNeitherHangNorCrash) {
+    // formulas come from print plans: any text must end in a value or an unsupported formula
+    static const char* const pieces[] = {
+        "A1", "$B$2",  ":", "SUM(", "IF(", ")",     "(",       ",",
+        "\"", "\"x\"", "+", "-",    "*",   "/",     "^",       "&",
+        "=",  "<>",    "%", "1.5",  "E",   "#REF!", "Sheet2!", "'",
+        "，", "件",    " ", "{",    "}",   "!",     "$",       "COUNTIF(A1:A5,",
+        "1E+"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int i = 0; i < 3000; ++i) {
+        QString f = QStringLiteral("=");
+        const int n = 1 + int(next() % 12);
+        for (int k = 0; k < n; ++k)
+            f += QString::fromUtf8(pieces[next() % (sizeof pieces / sizeof *pieces)]);
+        ws.range("Z2").setFormula(f);
+        (void)ws.range("Z2").valueText();
+        (void)shiftFormula(f, 3, -1);
+    }
+    SUCCEED();
 }
 
 TEST_F(FormulaValues, ArrayFormulaEvaluatesElementwise) {
