@@ -1,0 +1,150 @@
+#include "appserver.h"
+
+#include "protocol/framecodec.h"
+#include "serverlog.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+
+namespace qadrex::appserver {
+
+namespace {
+
+QString randomToken() {
+    QByteArray raw(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), raw.size() / 4);
+    return QString::fromLatin1(raw.toHex());
+}
+
+} // namespace
+
+AppServer::AppServer(ServerSettings settings, QObject* parent) : QObject(parent) {
+    m_context.settings = std::move(settings);
+    m_context.operatorToken = randomToken();
+    for (Listener* l : {&m_socketListener, &m_superTcpListener}) {
+        l->setParent(this);
+        connect(l, &Listener::accepted, this, &AppServer::accept);
+    }
+}
+
+AppServer::~AppServer() {
+    stop(QStringLiteral("server stopped"));
+}
+
+bool AppServer::listen() {
+    const QHostAddress address(m_context.settings.bindAddress);
+    if (address.isNull()) {
+        m_error = QStringLiteral("Invalid bind address: %1").arg(m_context.settings.bindAddress);
+        return false;
+    }
+    const struct {
+        Listener* listener;
+        int port;
+        const char* name;
+    } ports[] = {{&m_socketListener, m_context.settings.socketPort, "socket"},
+                 {&m_superTcpListener, m_context.settings.superTcpPort, "supertcp"}};
+    for (const auto& p : ports) {
+        if (!p.listener->listen(address, quint16(p.port))) {
+            m_error = QStringLiteral("Cannot listen on %1:%2 (%3): %4")
+                          .arg(address.toString())
+                          .arg(p.port)
+                          .arg(QLatin1String(p.name), p.listener->errorString());
+            return false;
+        }
+    }
+    writeOperatorFile();
+    return true;
+}
+
+quint16 AppServer::socketPort() const {
+    return m_socketListener.serverPort();
+}
+
+quint16 AppServer::superTcpPort() const {
+    return m_superTcpListener.serverPort();
+}
+
+void AppServer::writeOperatorFile() {
+    // Only the account running the server can read the key; the operator command needs it.
+    QFile file(m_context.settings.operatorFilePath());
+    file.remove();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        logLine(
+            LogLevel::Warning,
+            QStringLiteral("cannot write %1; send-message will not reach this server").arg(file.fileName()));
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QJsonObject o;
+    o.insert(QStringLiteral("port"), int(superTcpPort()));
+    o.insert(QStringLiteral("address"), m_context.settings.bindAddress);
+    o.insert(QStringLiteral("token"), m_context.operatorToken);
+    file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+void AppServer::accept(qintptr socketDescriptor, Transport transport) {
+    if (m_stopped || m_context.activeConnections.load() >= m_context.settings.maxConnections) {
+        refuse(socketDescriptor);
+        return;
+    }
+    auto* thread = new QThread;
+    auto* connection = new Connection(socketDescriptor, transport, m_context);
+    connection->moveToThread(thread);
+    connect(thread, &QThread::started, connection, &Connection::start);
+    // Direct: quit() is thread-safe, and stop() waits on the threads without running the main loop.
+    connect(connection, &Connection::finished, thread, &QThread::quit, Qt::DirectConnection);
+    connect(thread, &QThread::finished, connection, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        m_threads.remove(thread);
+        thread->deleteLater();
+    });
+    m_threads.insert(thread);
+    thread->start();
+}
+
+void AppServer::refuse(qintptr socketDescriptor) {
+    // Over the limit: say so in the words the client maps, then close.
+    QTcpSocket socket;
+    if (!socket.setSocketDescriptor(socketDescriptor))
+        return;
+    logLine(LogLevel::Warning,
+            QStringLiteral("refused %1: connection limit reached").arg(socket.peerAddress().toString()));
+    protocol::Frame frame;
+    frame.flags = protocol::FlagAnswer | protocol::FlagError;
+    frame.payload = protocol::encodeMessage(
+        protocol::RemoteException{errorclass::kQueueFull, QStringLiteral("Server queue full")});
+    socket.write(protocol::FrameCodec::encode(frame));
+    socket.waitForBytesWritten(200);
+    socket.disconnectFromHost();
+}
+
+void AppServer::stop(const QString& reason) {
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_socketListener.close();
+    m_superTcpListener.close();
+    m_context.sessions.post(makeEvent(QStringLiteral("OnSystemShutdown"),
+                                      {{QStringLiteral("aShutdownDelay"), protocol::Value::integer(0)},
+                                       {QStringLiteral("aReason"), protocol::Value::wideString(reason)}}));
+    // Queued after the shutdown event, so each client gets the event before its socket closes.
+    {
+        QMutexLocker lock(&m_context.connectionsMutex);
+        for (Connection* c : std::as_const(m_context.connections))
+            QMetaObject::invokeMethod(c, &Connection::closeGracefully, Qt::QueuedConnection);
+    }
+    const QSet<QThread*> threads = m_threads;
+    for (QThread* t : threads) {
+        if (!t->wait(5000)) {
+            logLine(LogLevel::Warning, QStringLiteral("a connection did not stop in time"));
+            t->terminate();
+            t->wait();
+        }
+    }
+    QFile::remove(m_context.settings.operatorFilePath());
+}
+
+} // namespace qadrex::appserver

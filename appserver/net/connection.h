@@ -1,0 +1,62 @@
+#pragma once
+
+#include "protocol/framecodec.h"
+#include "protocol/messages.h"
+#include "requesthandler.h"
+#include "servercontext.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+class QTcpSocket;
+
+namespace qadrex::appserver {
+
+/** Which protocol a listening port speaks. */
+enum class Transport { Socket, SuperTcp };
+
+/**
+ * One client connection, living in its own thread: reads frames, answers each request in turn,
+ * pushes events, and closes itself on bad frames, idle time-out or server shutdown.
+ */
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    Connection(qintptr socketDescriptor, Transport transport, ServerContext& context);
+    ~Connection() override;
+
+    /** Takes over the socket; runs in the connection's thread. */
+    void start();
+    /** Sends a pushed event to this connection's client. */
+    void sendEvent(const protocol::EventMessage& event);
+    /** Sends what is pending and closes; used at server shutdown. */
+    void closeGracefully();
+
+Q_SIGNALS:
+    /** The connection is over; its thread may stop. */
+    void finished();
+
+private:
+    void onReadyRead();
+    void onBytesWritten();
+    void processFrames();
+    void handleFrame(const protocol::Frame& frame);
+    void send(std::uint32_t messageId, std::uint8_t flags, const protocol::Message& message);
+    void abort(const QString& why);
+    void finish();
+
+    ServerContext& m_context;
+    qintptr m_descriptor;
+    Transport m_transport;
+    int m_number;
+    QTcpSocket* m_socket = nullptr;
+    QTimer m_idle{this}; // a child, so it moves to the connection thread with us
+    protocol::FrameCodec m_codec;
+    std::unique_ptr<RequestHandler> m_handler;
+    QString m_peer;
+    bool m_paused = false;
+    bool m_finished = false;
+};
+
+} // namespace qadrex::appserver

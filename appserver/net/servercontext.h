@@ -1,0 +1,28 @@
+#pragma once
+
+#include "serversettings.h"
+#include "sessionregistry.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <atomic>
+
+namespace qadrex::appserver {
+
+class Connection;
+
+/** What every connection thread shares: the settings (read-only), the sessions, the counters. */
+struct ServerContext {
+    ServerSettings settings;
+    SessionRegistry sessions;
+    QString operatorToken;
+    std::atomic<int> activeConnections{0};
+    std::atomic<int> nextConnectionNumber{1};
+    // Live connections; a connection leaves this set (under the mutex) before it is destroyed,
+    // so posting to the members while holding the mutex is safe.
+    QMutex connectionsMutex;
+    QSet<Connection*> connections;
+};
+
+} // namespace qadrex::appserver

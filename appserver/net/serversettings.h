@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace qadrex::appserver {
+
+/** How much the server writes to its log. */
+enum class LogLevel { Error = 0, Warning = 1, Info = 2, Debug = 3 };
+
+/** Everything the server can be told on its command line or in its config file. */
+struct ServerSettings {
+    QString databasePath = QStringLiteral("qadrex_q.db");
+    QString bindAddress = QStringLiteral("127.0.0.1");
+    int socketPort = 211;    // 0: pick a free port
+    int superTcpPort = 8687; // 0: pick a free port
+    // A version text with a capital "D" makes an SQL-command server, without one a provider server.
+    QString versionText = QStringLiteral("3.0.0.D1");
+    bool versionAsArray = false;                     // answer the version as a one-element array
+    QString versionPolicy = QStringLiteral("忽略^"); // mode^state
+    QString allowedVersions;                         // two version texts joined by "^"
+    qint64 maxFrameSize = 64 * 1024 * 1024;
+    LogLevel logLevel = LogLevel::Info;
+    int maxConnections = 200;
+    int idleTimeoutSeconds = 900;
+
+    /** The file the running server writes its operator port and secret to. */
+    QString operatorFilePath() const { return databasePath + QStringLiteral(".operator"); }
+};
+
+/** What the command line asks for. */
+struct CommandLine {
+    enum class Action { Serve, SendMessage, Help, Version, Error };
+    Action action = Action::Serve;
+    ServerSettings settings;
+    QString helpText;
+    QString error;
+    // send-message
+    QString to = QStringLiteral("all");
+    QString from = QStringLiteral("服务器");
+    QString message;
+};
+
+/** Parses the arguments (program name first) and the config file they name. */
+CommandLine parseCommandLine(const QStringList& arguments);
+
+/** Parses a log level name (error, warning, info, debug); false when unknown. */
+bool parseLogLevel(const QString& text, LogLevel& level);
+
+} // namespace qadrex::appserver

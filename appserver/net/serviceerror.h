@@ -1,0 +1,39 @@
+#pragma once
+
+#include "protocol/errors.h"
+
+#include <QString>
+#include <utility>
+
+namespace qadrex::appserver {
+
+/** Error classes the server answers with besides the SQL layer's and conversion errors. */
+namespace errorclass {
+inline const QString kSessionNotFound = QStringLiteral("ESessionNotFound");
+inline const QString kNotSupported = QStringLiteral("ENotSupported");
+inline const QString kBadRequest = QStringLiteral("EBadRequest");
+inline const QString kServerError = QStringLiteral("EServerError");
+inline const QString kTooLarge = QStringLiteral("EMessageTooLarge");
+inline const QString kQueueFull = QStringLiteral("EServerQueueFull");
+} // namespace errorclass
+
+/** A request the server refuses, with the class name the client sees. */
+class ServiceError : public Error {
+public:
+    ServiceError(QString errorClass, QString message)
+        : Error(std::move(message)), m_class(std::move(errorClass)) {}
+    QString className() const override { return m_class; }
+
+private:
+    QString m_class;
+};
+
+/** What one request did, for its log line. */
+struct RequestNote {
+    QString method;
+    QString session;
+    QString sql;
+    int rows = -1;
+};
+
+} // namespace qadrex::appserver

@@ -1,0 +1,101 @@
+#include "appserver/net/identity.h"
+#include "appserver/net/serverlog.h"
+#include "appserver/net/serversettings.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qadrex::appserver;
+
+namespace {
+
+CommandLine parse(QStringList args) {
+    args.prepend(QStringLiteral("appserver"));
+    return parseCommandLine(args);
+}
+
+QString scramble(const QByteArray& data, const QString& key, uint a) {
+    const QByteArray k = key.toUtf8();
+    QString out = QStringLiteral("%1").arg(a, 2, 16, QLatin1Char('0'));
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        a = ((a + uchar(data[i])) % 255u) ^ uchar(k[i % k.size()]);
+        out += QStringLiteral("%1").arg(a, 2, 16, QLatin1Char('0'));
+    }
+    return out.toUpper();
+}
+
+} // namespace
+
+TEST(Settings, DefaultsOptionsAndConfigFile) {
+    const CommandLine d = parse({});
+    EXPECT_EQ(d.action, CommandLine::Action::Serve);
+    EXPECT_EQ(d.settings.bindAddress, "127.0.0.1");
+    EXPECT_EQ(d.settings.socketPort, 211);
+    EXPECT_EQ(d.settings.superTcpPort, 8687);
+    EXPECT_TRUE(d.settings.versionText.contains('D'));
+
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("server.ini");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("database=/data/"
+            "w.db\nsocket-port=2211\nserver-kind=provider\nlog-level=debug\nversion-policy=\"自动更新^"
+            "拒绝登录\"\n");
+    f.close();
+    // The command line wins over the file.
+    const CommandLine c = parse({"--config", ini, "--socket-port", "0", "--idle-timeout", "30"});
+    ASSERT_EQ(c.action, CommandLine::Action::Serve) << c.error.toStdString();
+    EXPECT_EQ(c.settings.databasePath, "/data/w.db");
+    EXPECT_EQ(c.settings.socketPort, 0);
+    EXPECT_FALSE(c.settings.versionText.contains('D'));
+    EXPECT_EQ(c.settings.logLevel, LogLevel::Debug);
+    EXPECT_EQ(c.settings.versionPolicy, "自动更新^拒绝登录");
+    EXPECT_EQ(c.settings.idleTimeoutSeconds, 30);
+    EXPECT_EQ(parse({"--server-kind", "provider", "--server-version", "9.D"}).settings.versionText, "9.D");
+
+    const CommandLine m = parse({"send-message", "--to", "all", "--from", "服务器", "qadrex_q|1.0.0.2|1"});
+    EXPECT_EQ(m.action, CommandLine::Action::SendMessage);
+    EXPECT_EQ(m.message, "qadrex_q|1.0.0.2|1");
+    EXPECT_EQ(m.from, "服务器");
+
+    const QStringList bad[] = {{"--socket-port", "70000"},
+                               {"--server-kind", "dcom"},
+                               {"--log-level", "loud"},
+                               {"--max-frame", "10"},
+                               {"--config", dir.filePath("none.ini")},
+                               {"frobnicate"},
+                               {"send-message"}};
+    for (const QStringList& args : bad)
+        EXPECT_EQ(parse(args).action, CommandLine::Action::Error) << args.join(' ').toStdString();
+    const CommandLine help = parse({"--help"});
+    EXPECT_EQ(help.action, CommandLine::Action::Help);
+    for (const char* option : {"--database", "--bind", "--socket-port", "--supertcp-port", "--server-kind",
+                               "--version-policy", "--allowed-versions", "--max-frame", "--log-level",
+                               "--max-connections", "--idle-timeout", "--config"})
+        EXPECT_TRUE(help.helpText.contains(QLatin1String(option))) << option;
+}
+
+TEST(Identity, AcceptsOnlyTheScrambledProductCode) {
+    const QString key = "{6f1d3c0e-2b7a-4a55-9c1e-0d4e5f6a7b8c}";
+    for (uint start : {0u, 1u, 0x5Au, 254u, 255u})
+        EXPECT_TRUE(identityMatches(scramble("qadrex_q", key, start), "qadrex_q", key)) << start;
+    EXPECT_TRUE(identityMatches(scramble("qadrex_q", key, 7).toLower(), "qadrex_q", key));
+    EXPECT_FALSE(identityMatches(scramble("qadrex_x", key, 7), "qadrex_q", key));
+    EXPECT_FALSE(identityMatches(scramble("qadrex_q", key, 7), "qadrex_q", "{other}"));
+    EXPECT_FALSE(identityMatches(scramble("qadrex_q", key, 7).left(10), "qadrex_q", key));
+    EXPECT_FALSE(identityMatches("ZZ" + scramble("qadrex_q", key, 7).mid(2), "qadrex_q", key));
+    EXPECT_FALSE(identityMatches(scramble("qadrex_q", "k", 7), "qadrex_q", ""));
+}
+
+TEST(RequestLog, PasswordColumnIsNeverShown) {
+    const char* secret[] = {
+        "select wlhid,dm,mc,ppp mm,ppu from wlh where ppu='demo'",
+        "update wlh set PPP='new' where wlhid=1",
+        "update wlh set [ppp]='x'",
+        "select wlh.ppp from wlh",
+    };
+    for (const char* sql : secret)
+        EXPECT_EQ(sqlForLog(sql), "<redacted>") << sql;
+    EXPECT_EQ(sqlForLog("select pppx, appp from t\n where 1=1"), "select pppx, appp from t where 1=1");
+    EXPECT_EQ(sqlForLog(QString(500, 'a')).size(), 203);
+}
