@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/qadrex-ccache}"
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQADREX_BUILD_TESTS=OFF -DQADREX_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release --parallel "$(nproc)"
 bin=build/release/bin

@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/qadrex-ccache}"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQADREX_WERROR=ON >/dev/null
+# Paths relative to the checkout, so a fresh clone elsewhere still hits the cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DQADREX_WERROR=ON >/dev/null
 cmake --build build/test --parallel "$(nproc)"
 cd build/test
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
