@@ -83,24 +83,37 @@ public:
     /** The value of a cell as the report reads Value as text. */
     QString valueTextAt(int row, int col) const;
 
+    /** Select. */
     void setSelection(const CellRect& rect) { m_selection = rect; }
-    void setIndex(int index) { m_index = index; }
     /** Typed input: "=" formula, numbers, dates, or text as typed where the format is "@". */
     void setInput(int row, int col, QStringView text);
+    /** Value := number. */
     void setNumber(int row, int col, double value);
+    /** A text value stored as given, without reading it as typed input. */
     void setText(int row, int col, const QString& text);
+    /** Formula or FormulaArray; a text without "=" is read as typed input. */
     void setFormula(int row, int col, const QString& formula, bool array);
+    /** ClearContents: values and formulas go, formats stay. */
     void clearContents(const CellRect& rect);
+    /** Applies a formatting change to every cell of the rectangle. */
     void applyStyle(const CellRect& rect, StyleChange& change);
+    /** RowHeight in points; 0 hides the rows. */
     void setRowHeight(const CellRect& rect, double points);
+    /** ColumnWidth in characters. */
     void setColumnWidth(const CellRect& rect, double width);
+    /** Columns.AutoFit measured over the rectangle's rows. */
     void autoFitColumns(const CellRect& rect);
+    /** Merge; the upper-left value stays. */
     void merge(const CellRect& rect);
+    /** Insert with shift down of blank cells the size of the rectangle. */
     void insertShiftDown(const CellRect& rect);
+    /** EntireRow.Delete of rows first..last. */
     void deleteRows(int first, int last);
+    /** The cells and merges of a rectangle, as Copy takes them. */
     CellBlock copyBlock(const CellRect& rect) const;
     /** Writes a block at (row, col); formulas move by the offset when `shiftFormulas`. */
     void pasteBlock(const CellBlock& block, int row, int col, bool shiftFormulas);
+    /** AutoFill with type copy from the source over the destination that contains it. */
     void autoFill(const CellRect& source, const CellRect& destination);
     /** Moves cells to another place (same or other sheet), references to them follow. */
     void cutTo(const CellRect& source, Worksheet& target, int row, int col);
