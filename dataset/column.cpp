@@ -2,6 +2,7 @@
 
 #include "dataseterror.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,12 +59,12 @@ void Column::reserve(int rows) {
     }
 }
 
-void Column::reserveTextFor(int rows) {
+void Column::reserveTextFor(int rows, qsizetype maxBytes) {
     if (m_storage != Storage::Bytes || m_size == 0 || rows <= m_size)
         return;
     const double perRow = double(m_arena.size()) / m_size;
-    const double wanted = perRow * rows * 1.05 + 64;
-    if (wanted < double(std::numeric_limits<std::uint32_t>::max()))
+    const double wanted = std::min(perRow * rows * 1.05 + 64, double(maxBytes));
+    if (wanted > double(m_arena.size()) && wanted < double(std::numeric_limits<std::uint32_t>::max()))
         m_arena.reserve(std::size_t(wanted));
 }
 

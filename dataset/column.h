@@ -22,8 +22,8 @@ public:
     FieldType type() const { return m_type; }
     int size() const { return m_size; }
     void reserve(int rows);
-    /** Grows the text arena ahead for `rows` rows, judging by the rows held so far. */
-    void reserveTextFor(int rows);
+    /** Grows the text arena ahead for `rows` rows, judging by the rows held so far, to at most maxBytes. */
+    void reserveTextFor(int rows, qsizetype maxBytes);
 
     void appendNull();
     void appendInt(std::int64_t value);

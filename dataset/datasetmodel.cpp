@@ -2,6 +2,8 @@
 
 #include "clientdataset.h"
 
+#include <exception>
+
 namespace qadrex {
 
 DataSetModel::DataSetModel(ClientDataSet* dataSet, QObject* parent)
@@ -73,6 +75,16 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !m_dataSet || index.row() >= m_dataSet->loadedRecordCount())
         return {};
+    // A display handler or colour hook that fails must not throw through the view's painting:
+    // the cell shows nothing instead.
+    try {
+        return cellData(index, role);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QVariant DataSetModel::cellData(const QModelIndex& index, int role) const {
     const int field = fieldIndexOf(index.column());
     switch (role) {
     case Qt::DisplayRole:

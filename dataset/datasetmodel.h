@@ -61,6 +61,7 @@ public:
 
 private:
     void mapColumns();
+    QVariant cellData(const QModelIndex& index, int role) const;
 
     QPointer<ClientDataSet> m_dataSet;
     QList<DataSetColumn> m_columns;

@@ -21,7 +21,7 @@ bool sameShape(const QList<FieldDef>& a, const QList<FieldDef>& b) {
 // Writes decoded values straight into the columns; nothing is copied in between.
 class ColumnWriter final : public protocol::DataPacketVisitor {
 public:
-    explicit ColumnWriter(DataTable& table) : m_table(table) {}
+    ColumnWriter(DataTable& table, qsizetype packetSize) : m_table(table), m_packetSize(packetSize) {}
 
     int rows() const { return m_rows; }
 
@@ -36,14 +36,19 @@ public:
         if (m_table.columns.empty() && rows > 0)
             throw ProtocolError(QStringLiteral("Data packet has rows but no fields"));
         m_expected = rows;
+        // Reserve only what the packet's own size can justify, so a forged row count cannot
+        // make a small packet claim a large allocation; real rows grow the columns anyway.
+        const double claimed = double(rows) * double(m_table.columns.size()) * 8.0;
+        if (claimed > 4.0 * double(m_packetSize) + 65536.0)
+            return;
         for (Column& c : m_table.columns)
             c.reserve(m_table.rowCount + rows);
     }
     void onRowEnd() override {
         // After a sample of rows the text columns know their likely size: grow them once.
-        if (++m_rows == kSampleRows && m_expected > 4 * kSampleRows) {
+        if (++m_rows == kSampleRows && m_expected > 4 * kSampleRows && m_expected <= m_packetSize) {
             for (Column& c : m_table.columns)
-                c.reserveTextFor(m_table.rowCount + m_expected);
+                c.reserveTextFor(m_table.rowCount + m_expected, m_packetSize);
         }
     }
     void onNull(int column) override { m_table.columns[std::size_t(column)].appendNull(); }
@@ -64,6 +69,7 @@ public:
 private:
     static constexpr int kSampleRows = 256;
     DataTable& m_table;
+    qsizetype m_packetSize;
     int m_rows = 0;
     int m_expected = 0;
 };
@@ -99,7 +105,7 @@ qsizetype DataTable::memoryUsage() const {
 
 PacketRows decodePacketOnto(DataTable& table, QByteArrayView packet) {
     const bool takesFields = table.fields.isEmpty() && table.rowCount == 0;
-    ColumnWriter writer(table);
+    ColumnWriter writer(table, packet.size());
     try {
         const protocol::DataPacketInfo info = protocol::readDataPacket(packet, writer);
         return PacketRows{writer.rows(), info.moreRecords};

@@ -116,4 +116,16 @@ TEST(DataSetModel, FetchErrorsGoToTheHandler) {
     EXPECT_FALSE(model.canFetchMore(QModelIndex()));
 }
 
+TEST(DataSetModel, EmptiesWhenItsDataSetIsDestroyed) {
+    auto ds = std::make_unique<ClientDataSet>();
+    DataSetModel model(ds.get());
+    Tester tester(&model, Tester::FailureReportingMode::Fatal);
+    ds->loadPacket(listPacket());
+    EXPECT_EQ(model.rowCount(), 5);
+    ds.reset();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+}
+
 } // namespace

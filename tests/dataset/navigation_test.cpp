@@ -320,3 +320,39 @@ TEST(Navigation, EmptyDataSetKeepsTheFields) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Navigation, DamagedPacketsRaiseOrLoadButNeverCrash) {
+    QList<QVariantList> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.append({QStringLiteral("JC%1").arg(i), i, i * 0.5, dt("2024-03-01 08:00:00"), i % 2 == 0,
+                     QStringLiteral("纸箱")});
+    const QByteArray good = makePacket(listFields(), rows);
+    ClientDataSet ds;
+    ds.loadPacket(listPacket());
+    int loaded = 0;
+    int refused = 0;
+    const auto attempt = [&](const QByteArray& packet) {
+        try {
+            ds.loadPacket(packet);
+            ++loaded;
+            EXPECT_LE(ds.loadedRecordCount(), 40);
+        } catch (const ProtocolError&) {
+            ++refused;
+        }
+    };
+    for (qsizetype n = 0; n < good.size(); ++n)
+        attempt(good.left(n));
+    for (qsizetype at = 0; at < good.size(); ++at) {
+        for (const char value : {'\x00', '\x7f', '\xff'}) {
+            QByteArray damaged = good;
+            damaged[at] = value;
+            attempt(damaged);
+        }
+    }
+    EXPECT_EQ(loaded + refused, int(good.size() + 3 * good.size()));
+    EXPECT_GT(refused, int(good.size()));
+}
+
+} // namespace
