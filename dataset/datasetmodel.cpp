@@ -97,7 +97,7 @@ QVariant DataSetModel::cellData(const QModelIndex& index, int role) const {
             const bool number = field >= 0 && protocol::isNumericType(m_dataSet->fieldDefs()[field].type);
             alignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         }
-        return QVariant::fromValue(alignment);
+        return int(alignment); // an int is what every delegate reads, whatever the Qt version
     }
     case RowColorRole:
         if (m_rowColor) {

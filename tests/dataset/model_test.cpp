@@ -35,10 +35,9 @@ TEST(DataSetModel, ShowsFieldsInIndexOrderThroughHandlers) {
     EXPECT_EQ(model.data(model.index(0, 3)).toString(), QString());
     EXPECT_EQ(model.data(model.index(1, 2)).toString(), QStringLiteral("3.25"));
     EXPECT_EQ(model.data(model.index(1, 2), Qt::EditRole), QVariant(3.25));
-    EXPECT_EQ(model.data(model.index(1, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(model.data(model.index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::Alignment(Qt::AlignCenter));
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 
     ds.fieldByName(QStringLiteral("jcqr")).setOnGetText([](const Field& f) {
         return f.asBoolean() ? QStringLiteral("库存") : QStringLiteral("预配");
