@@ -90,7 +90,7 @@ PacketRows ClientDataSet::commitPacket(QByteArrayView packet) {
     const PacketRows rows = decodePacketOnto(m_table, packet); // rolls back on error
     if (rows.rows == 0)
         return rows;
-    if (m_order.empty()) {
+    if (m_indexName.isEmpty() && m_indexFieldNames.isEmpty()) {
         Q_EMIT rowsAboutToBeAppended(first, first + rows.rows - 1);
         m_table.rowCount += rows.rows;
         Q_EMIT rowsAppended();
@@ -99,7 +99,7 @@ PacketRows ClientDataSet::commitPacket(QByteArrayView packet) {
         Q_EMIT aboutToReset();
         m_table.rowCount += rows.rows;
         rebuildOrder();
-        m_current = physical >= 0 ? rowOfPhysical(physical) : 0;
+        m_current = physical >= 0 ? rowOfPhysical(physical) : -1;
         Q_EMIT reset();
     }
     if (m_current < 0) { // rows arrived in an empty dataset: they start at the first

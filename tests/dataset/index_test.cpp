@@ -86,6 +86,23 @@ TEST(LocalIndex, DeletingOrDeselectingReturnsToQueryOrderAndKeepsTheRecord) {
     EXPECT_EQ(columnTexts(ds, QStringLiteral("jcbh")), query);
 }
 
+TEST(LocalIndex, AppendedPacketsTakeTheirPlaceInTheIndex) {
+    ClientDataSet ds;
+    ds.loadPacket(makePacket(listFields(), {}));
+    ds.setIndexFieldNames(QStringLiteral("jcbh"));
+    ds.appendPacket(listPacket());
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_FALSE(ds.eof());
+    EXPECT_EQ(columnTexts(ds, QStringLiteral("jcbh")), (QStringList{"A-1", "B-2", "C-3", "a-1", "b-2"}));
+    ds.setRecNo(3);
+    ds.appendPacket(
+        makePacket(listFields(), {{QStringLiteral("0-0"), 1, 1.0, QVariant(), true, QVariant()}}));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("jcbh")).asString(), QStringLiteral("C-3"));
+    EXPECT_EQ(ds.recNo(), 4);
+    ds.first();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("jcbh")).asString(), QStringLiteral("0-0"));
+}
+
 TEST(LocalIndex, BadDefinitionsAreRefusedWithoutChangingTheOrder) {
     ClientDataSet ds;
     ds.loadPacket(listPacket());
