@@ -443,7 +443,9 @@ private:
             QString sql = g.sql;
             if (!item.alias.isEmpty())
                 sql += QStringLiteral(" AS ") + quoteName(item.alias);
-            else if (item.expr->kind != ExprKind::Column && item.variable.isEmpty())
+            else if (const Expr* column = innerColumn(*item.expr); column && column != item.expr.get())
+                sql += QStringLiteral(" AS ") + quoteName(column->parts.last()); // distinct(mc) is named mc
+            else if (!column && item.variable.isEmpty())
                 sql += QStringLiteral(" AS ") + quoteName(item.source);
             items.append(sql);
             if (hints)
@@ -464,6 +466,15 @@ private:
         if (core.having)
             sql += QStringLiteral(" HAVING ") + expr(*core.having, &scope).sql;
         return sql;
+    }
+
+    // The column a select item names, looking through parentheses; null for other expressions.
+    static const Expr* innerColumn(const Expr& e) {
+        if (e.kind == ExprKind::Column)
+            return &e;
+        if (e.kind == ExprKind::Paren)
+            return innerColumn(*e.args[0]);
+        return nullptr;
     }
 
     QString fromList(const QList<TableRefPtr>& list, Scope& scope) {
@@ -622,9 +633,7 @@ private:
         }
         case ExprKind::SystemVariable:
             if (e.text.compare(QLatin1StringView("@@identity"), Qt::CaseInsensitive) == 0)
-                return {QStringLiteral("tsql_identity()"),
-                        {ValueKind::Number, QStringLiteral("numeric(38,0)")},
-                        100};
+                return {QStringLiteral("tsql_identity()"), {ValueKind::Number, QStringLiteral("int")}, 100};
             if (e.text.compare(QLatin1StringView("@@rowcount"), Qt::CaseInsensitive) == 0)
                 return {QStringLiteral("changes()"), {ValueKind::Number, QStringLiteral("int")}, 100};
             throw SqlError(QStringLiteral("unsupported: ") + e.text);

@@ -1,0 +1,1 @@
+SELECT jcbh, jc.js FROM jc WHERE hd = '甲''货代'

@@ -1,0 +1,1 @@
+select [jcbh],[jc].[js] from [dbo].[jc] where [hd]=N'甲''货代'

@@ -1,0 +1,1 @@
+SELECT CASE WHEN hhx = '好箱' THEN '好箱' ELSE '坏箱' END AS "case when hhx='好箱' then '好箱' else '坏箱' end", CASE js WHEN 10 THEN 'ten' ELSE 'other' END AS "case js when 10 then 'ten' else 'other' end" FROM jc

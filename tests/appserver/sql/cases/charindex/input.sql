@@ -1,0 +1,1 @@
+select * from vwxh where charindex('TGHU',xh)>0 and xhzt>0 

@@ -1,0 +1,2 @@
+select jcbh -- the number
+/* block /* nested */ comment */ from jc

@@ -1,0 +1,1 @@
+SELECT * FROM vwjc2 WHERE jcbh LIKE '%0001%' AND mt NOT LIKE 'n/%'

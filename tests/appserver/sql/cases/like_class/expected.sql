@@ -1,0 +1,1 @@
+-- error: unsupported: LIKE pattern with [ ] character classes

@@ -1,0 +1,1 @@
+select * from jc where mt like '[A-Z]%'

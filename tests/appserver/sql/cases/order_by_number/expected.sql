@@ -1,0 +1,1 @@
+SELECT jcbh, js FROM jc ORDER BY 2 DESC, 1

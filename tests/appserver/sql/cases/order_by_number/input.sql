@@ -1,0 +1,1 @@
+select jcbh, js from jc order by 2 desc, 1

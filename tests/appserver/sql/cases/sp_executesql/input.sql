@@ -1,0 +1,3 @@
+exec sp_executesql N'create table t1(a int)
+insert into t1(a) values(1)
+select ''it''''s'' as q'

@@ -1,0 +1,1 @@
+SELECT tsql_len(jcbh) AS "len(jcbh)", tsql_left(jcbh, 2) AS "left(jcbh,2)", tsql_right(jcbh, 4) AS "right(jcbh,4)", tsql_substring(jcbh, 3, 2) AS "substring(jcbh,3,2)", upper(mt) AS "upper(mt)", ltrim(rtrim(hh)) AS "ltrim(rtrim(hh))", replace(mt, '/', '-') AS "replace(mt,'/','-')" FROM jc

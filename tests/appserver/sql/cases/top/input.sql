@@ -1,0 +1,1 @@
+select top 1 version from newexe where lb='仓储管理(查询端)'

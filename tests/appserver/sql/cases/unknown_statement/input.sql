@@ -1,0 +1,1 @@
+waitfor delay '00:00:01'

@@ -1,0 +1,1 @@
+UPDATE jc SET kcjs = cc.js FROM cc WHERE cc.jcid = jc.jcid
