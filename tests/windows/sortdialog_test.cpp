@@ -4,7 +4,6 @@
 #include "printers.h"
 #include "windows/grid/sortdialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,15 +15,6 @@ namespace {
 
 class SortDialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "windows_grid_test";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr) {
-            s_app = new QApplication(argc, argv);
-        }
-    }
-
     void SetUp() override {
         m_dialog.setFields({"hwmc", "hh", "js", "mz"}, {"品名", "货号", "件数", "毛重"});
         m_dialog.setTitle(QStringLiteral("货代进仓列表打印"));
@@ -41,7 +31,6 @@ protected:
         (descending ? m_dialog.descendingButton(key) : m_dialog.ascendingButton(key))->setChecked(true);
     }
 
-    static inline QApplication* s_app = nullptr;
     ScriptedDialogs m_scripted;
     ScopedDialogs m_scope{m_scripted};
     Tfrmkeltraorder m_dialog;

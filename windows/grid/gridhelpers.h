@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dataset/clientdataset.h"
+#include "gridcolumn.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qadrex {
+
+class DataGrid;
+
+/** The name of the local index that title clicks build on a grid's dataset. */
+inline const QString kTitleSortIndex = QStringLiteral("abc");
+
+/**
+ * Sorts the grid's dataset locally by its marked titles in marking order (index "abc",
+ * case-insensitive, "up" markers descending); with no marker the rows return to the query's order.
+ * Does nothing for a column without a field.
+ */
+void SortByTitleMarkers(DataGrid& grid, int column);
+
+/** Appends a column with its title, field, width, optional display format, title button and footer kind. */
+GridColumn& AddGridColumn(DataGrid& grid, const QString& caption, const QString& fieldName,
+                          const QString& displayFormat, bool titleButton, FooterKind footerKind, int width);
+
+/**
+ * Computes one aggregate per field name (sum, average or count) over a copy of the grid's data and
+ * writes it, in each matching column's footer format, into the footers. Needs a footer row.
+ */
+void ComputeGridFooters(DataGrid& grid, const QStringList& fieldNames, const QList<Aggregate>& operations);
+
+} // namespace qadrex
