@@ -59,6 +59,7 @@ public:
     void createDataSet(const QList<protocol::FieldDef>& fields);
     /** Copies fields and all rows of another dataset (not its handlers or indexes) and opens. */
     void copyDataFrom(ClientDataSet& source);
+    /** Drops fields, rows, indexes and the record source; properties and handlers stay. */
     void close();
     bool isOpen() const { return m_state != DataSetState::Inactive; }
     bool active() const { return isOpen(); }
@@ -83,10 +84,13 @@ public:
     Field fields(int index);
 
     // --- navigation ---------------------------------------------------------------------------
+    /** Goes to the first record (Bof); moves that pass the loaded rows fetch the next packet. */
     void first();
     /** Goes to the last record, fetching the rest from the record source. */
     void last();
+    /** Goes one record on; at the last record it sets Eof and stays. */
     void next();
+    /** Goes one record back; at the first record it sets Bof and stays. */
     void prior();
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
@@ -121,7 +125,9 @@ public:
     /** Defines an index over fields "a;b", with descending fields "b"; raises when the name exists. */
     void addIndex(const QString& name, const QString& fields, const QString& descFields = {},
                   bool caseInsensitive = false);
+    /** Removes an index; when it was selected the rows return to the order they arrived in. */
     void deleteIndex(const QString& name);
+    /** Removes every index definition and selects none. */
     void clearIndexDefs();
     const QList<IndexDef>& indexDefs() const { return m_indexDefs; }
     bool hasIndex(const QString& name) const;
