@@ -1,0 +1,142 @@
+// OpenDataSet of 100,000 vwjc2 rows over loopback on both transports, against the server-side
+// work alone (the T-SQL layer running the query and encoding its data packet in this process).
+// Prints key=value lines, the ratio of the slower transport to that baseline last.
+
+#include "appserver/demo/demodatabase.h"
+#include "appserver/net/sqlwork.h"
+#include "common/dialogs.h"
+#include "common/fileversion.h"
+#include "common/scripteddialogs.h"
+#include "common/session.h"
+#include "common/system.h"
+#include "dataset/clientdataset.h"
+#include "server/dataaccess.h"
+#include "server/rdm.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace qadrex;
+
+namespace {
+
+constexpr int kRows = 100000;
+const QString kSql = QStringLiteral("select top 100000 * from vwjc2");
+
+void print(const char* key, double value) {
+    std::printf("%s=%.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+double bestOf(int runs, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+struct ServerPorts {
+    quint16 socket = 0;
+    quint16 superTcp = 0;
+};
+
+ServerPorts startServer(QProcess& p, const QString& db) {
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/appserver"),
+            {QStringLiteral("--database"), db, QStringLiteral("--socket-port"), QStringLiteral("0"),
+             QStringLiteral("--supertcp-port"), QStringLiteral("0"), QStringLiteral("--server-kind"),
+             QStringLiteral("sql"), QStringLiteral("--log-level"), QStringLiteral("error")});
+    QString out;
+    QDeadlineTimer deadline(60000);
+    while (!out.contains(QStringLiteral("\nready")) && !deadline.hasExpired() &&
+           p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(200);
+        out += QString::fromUtf8(p.readAllStandardOutput());
+    }
+    ServerPorts ports;
+    static const QRegularExpression re(QStringLiteral("^(socket|supertcp) port=(\\d+)$"),
+                                       QRegularExpression::MultilineOption);
+    auto it = re.globalMatch(out);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        (m.captured(1) == u"socket" ? ports.socket : ports.superTcp) = quint16(m.captured(2).toUInt());
+    }
+    return ports;
+}
+
+// One transport: the best whole round trip, rows and client bytes per row.
+double measureClient(bool superTcp, quint16 port, const char* name) {
+    IsSuperTcp = superTcp;
+    Session.Protocol = superTcp ? QStringLiteral("supertcp") : QStringLiteral("socket");
+    Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(port);
+    if (!CreateRdm()) {
+        std::fprintf(stderr, "cannot connect over %s\n", name);
+        std::exit(1);
+    }
+    int rows = 0;
+    qsizetype memory = 0;
+    const double ms = bestOf(3, [&] {
+        OpenDataSet(rdm()->dt1, kSql);
+        rows = rdm()->dt1.recordCount();
+        memory = rdm()->dt1.memoryUsage();
+    });
+    EndSession();
+    FreeRdm();
+    const std::string prefix(name);
+    print((prefix + "_ms").c_str(), ms);
+    print((prefix + "_rows").c_str(), rows);
+    print((prefix + "_bytes_per_row").c_str(), rows > 0 ? double(memory) / rows : 0);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ScopedDialogs scope(dialogs);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("bench.db"));
+    demo::createDemoDatabase(db);
+    demo::addBulkInRecords(db, kRows, QDate::currentDate());
+
+    appserver::SqlWork work(db);
+    int serverRows = 0;
+    qsizetype packetBytes = 0;
+    const double serverMs = bestOf(3, [&] {
+        const appserver::PacketResult r = work.openAll(kSql);
+        serverRows = r.rows;
+        packetBytes = r.packet.size();
+    });
+    print("server_rows", serverRows);
+    print("packet_bytes_per_row", serverRows > 0 ? double(packetBytes) / serverRows : 0);
+    print("server_ms", serverMs);
+
+    QProcess server;
+    const ServerPorts ports = startServer(server, db);
+    if (ports.socket == 0 || ports.superTcp == 0) {
+        std::fprintf(stderr, "the appserver did not start\n");
+        return 1;
+    }
+    Session.ComputerName = GetComputerNameText();
+    Session.FileVersion = ProgramFileVersion();
+    Session.DatabaseName = QStringLiteral("qadrex_q");
+    const double socketMs = measureClient(false, ports.socket, "socket");
+    const double superTcpMs = measureClient(true, ports.superTcp, "supertcp");
+    server.terminate();
+    server.waitForFinished(10000);
+    for (const DialogCall& c : dialogs.calls())
+        std::fprintf(stderr, "dialog: %s\n", qPrintable(c.text));
+    print("ratio", std::max(socketMs, superTcpMs) / serverMs);
+    return 0;
+}

@@ -1,0 +1,145 @@
+// qadrex-sql: runs one statement on an application server over the client's own server link
+// and prints the rows as TSV with a header line, or the error with a non-zero exit code.
+
+#include "common/fileversion.h"
+#include "common/session.h"
+#include "common/system.h"
+#include "common/text.h"
+#include "dataset/clientdataset.h"
+#include "protocol/errors.h"
+#include "server/dataaccess.h"
+#include "server/rdm.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+using namespace qadrex;
+
+namespace {
+
+void printErr(const QString& text) {
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
+// TSV cells cannot hold tabs or line breaks; they become blanks.
+QString cell(const Field& f) {
+    if (f.isNull())
+        return QString();
+    QString text =
+        f.dataType() == protocol::FieldType::Blob ? QString::fromLatin1(f.asBytes().toHex()) : f.asString();
+    for (QChar& c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return text;
+}
+
+void printRows(ClientDataSet& ds) {
+    QStringList header;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        header << ds.fieldDefs()[i].name;
+    std::fputs((header.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList row;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            row << cell(ds.fields(i));
+        std::fputs((row.join(QLatin1Char('\t')) + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    }
+}
+
+// Checks the account as sign-in does and tells the server who is signed in.
+bool signOn(const QString& user, const QString& password) {
+    ClientDataSet& dt1 = rdm()->dt1;
+    OpenDataSet(dt1, QStringLiteral("select wlhid,dm,mc,ppp mm,ppu from wlh where ppu='") + QuoteSql(user) +
+                         QLatin1Char('\''));
+    if (dt1.eof()) {
+        printErr(QStringLiteral("您输入的人员不存在!"));
+        return false;
+    }
+    if (dt1.fieldByName(QStringLiteral("mm")).asString() != password) {
+        printErr(QStringLiteral("您输入的密码不正确!"));
+        return false;
+    }
+    Session.UserName = dt1.fieldByName(QStringLiteral("mc")).asString();
+    if (Session.ServerKind == 1) {
+        if (IsSuperTcp)
+            KeServiceProxy->SetUserName(Session.UserName);
+        else
+            rdm()->sk.call(QStringLiteral("LoginApp"), {protocol::Value::ansiString(Session.UserName)});
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qadrex-sql"));
+    QCoreApplication::setApplicationVersion(ProgramFileVersion());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs one SQL statement on an application server and prints "
+                       "the rows as TSV."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption host(QStringLiteral("host"),
+                                  QStringLiteral("Server address (default 127.0.0.1)."),
+                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Server port (default: 211 socket, 8687 supertcp)."),
+                                  QStringLiteral("port"));
+    const QCommandLineOption transport(QStringLiteral("transport"),
+                                       QStringLiteral("socket or supertcp (default socket)."),
+                                       QStringLiteral("name"), QStringLiteral("socket"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Account to sign in with."),
+                                  QStringLiteral("name"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password of the account."),
+                                      QStringLiteral("text"));
+    const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("The statement returns no rows."));
+    parser.addOptions({host, port, transport, user, password, exec});
+    parser.addPositionalArgument(QStringLiteral("sql"), QStringLiteral("The statement to run."));
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    const QString kind = parser.value(transport).toLower();
+    if (args.size() != 1 || (kind != u"socket" && kind != u"supertcp")) {
+        printErr(args.size() != 1 ? QStringLiteral("Give exactly one SQL statement.")
+                                  : QStringLiteral("Unknown transport %1 (socket or supertcp).").arg(kind));
+        return 2;
+    }
+    // Messages of the link go to stderr through the headless dialogs installed by default.
+    IsSuperTcp = kind == u"supertcp";
+    Session.Protocol = kind;
+    Session.ComputerName = GetComputerNameText();
+    Session.FileVersion = ProgramFileVersion();
+    Session.ServerAddress = parser.value(host);
+    Session.ServerPort = IsSuperTcp ? 8687 : 211;
+    if (parser.isSet(port))
+        Session.ServerAddress += QLatin1Char(':') + parser.value(port);
+    int rc = 0;
+    try {
+        if (!CreateRdm()) {
+            FreeRdm();
+            return 1;
+        }
+        if (parser.isSet(user) && !signOn(parser.value(user), parser.value(password))) {
+            rc = 3;
+        } else if (parser.isSet(exec)) {
+            ExecuteSql(rdm()->dt1, args[0]);
+        } else {
+            OpenDataSet(rdm()->dt1, args[0]);
+            printRows(rdm()->dt1);
+        }
+    } catch (const Error& e) {
+        printErr(e.className() + QStringLiteral(": ") + e.message());
+        rc = 1;
+    } catch (const std::exception& e) {
+        printErr(QString::fromLocal8Bit(e.what()));
+        rc = 1;
+    }
+    EndSession();
+    FreeRdm();
+    std::fflush(stdout);
+    return rc;
+}

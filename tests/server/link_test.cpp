@@ -1,0 +1,272 @@
+// The link itself end to end: connecting and its failures, pushed events, a server that stops
+// and comes back, and a peer that sends garbage.
+
+#include "common/scripteddialogs.h"
+#include "common/session.h"
+#include "common/system.h"
+#include "common/text.h"
+#include "dataset/clientdataset.h"
+#include "server/dataaccess.h"
+#include "server/errorreport.h"
+#include "server/linkerrors.h"
+#include "server/rdm.h"
+#include "server/serverevents.h"
+#include "serverfixture.h"
+
+#include <QTimer>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace qadrex {
+namespace {
+
+using testing::AppServer;
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::ensureApplication();
+        SetConnectionLossAction([this] { ++m_exits; });
+    }
+    void TearDown() override {
+        FreeRdm();
+        SetConnectionLossAction({});
+        RegisterKeEventsHandler(nullptr);
+    }
+
+    QStringList texts() const {
+        QStringList out;
+        for (const DialogCall& c : m_dialogs.calls())
+            out << c.text;
+        return out;
+    }
+
+    ScriptedDialogs m_dialogs;
+    ScopedDialogs m_scope{m_dialogs};
+    int m_exits = 0;
+};
+
+// A port nobody listens on.
+quint16 deadPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST_F(LinkTest, FailedConnectionsAreReportedAndLeaveNoModule) {
+    struct Case {
+        bool superTcp;
+        QString protocol;
+        QString caption;
+        QString textStart;
+    };
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(deadPort());
+    const QString failed = QStringLiteral("服务器[") + address + QStringLiteral("]连接失败!");
+    const Case cases[] = {
+        {false, QStringLiteral("socket"), ApplicationTitle(), failed + QLatin1Char('\n')},
+        {false, QStringLiteral("DCOM"), ApplicationTitle(),
+         failed + QStringLiteral("\n本平台不支持DCOM连接方式")},
+        {true, QStringLiteral("supertcp"), QStringLiteral("仓储管理(查询端)"), failed},
+    };
+    for (const Case& c : cases) {
+        m_dialogs.clearCalls();
+        IsSuperTcp = c.superTcp;
+        Session.Protocol = c.protocol;
+        Session.ServerAddress = address;
+        EXPECT_FALSE(CreateRdm());
+        EXPECT_FALSE(IsConnected);
+        FreeRdm();
+        EXPECT_EQ(rdm(), nullptr);
+        ASSERT_EQ(m_dialogs.calls().size(), 1) << c.protocol.toStdString();
+        const DialogCall& call = m_dialogs.calls()[0];
+        EXPECT_EQ(call.caption, c.caption);
+        EXPECT_TRUE(call.text.startsWith(c.textStart)) << call.text.toStdString();
+        EXPECT_EQ(call.icon, Dialogs::Icon::Error);
+        if (c.superTcp) {
+            EXPECT_EQ(call.text, failed); // without the error's own text
+        }
+    }
+}
+
+TEST_F(LinkTest, ConnectWatchdogWarnsUntilConnected) {
+    IsSuperTcp = false;
+    Session.Protocol = QStringLiteral("socket");
+    Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(deadPort());
+    Trdm module;
+    module.Timer1.setInterval(20);
+    module.Connect();
+    EXPECT_FALSE(IsConnected);
+    m_dialogs.clearCalls();
+    // The warning comes again and again while no connection succeeded.
+    EXPECT_TRUE(testing::processEventsUntil([&] { return m_dialogs.calls().size() >= 2; }));
+    for (const DialogCall& c : m_dialogs.calls()) {
+        EXPECT_EQ(c.text, QStringLiteral("连接应用服务器超时,请重新连接!"));
+        EXPECT_EQ(c.icon, Dialogs::Icon::Warning);
+    }
+    EXPECT_TRUE(module.Timer1.isActive());
+
+    AppServer server(QStringLiteral("sql"));
+    testing::prepareSession(server, false);
+    module.Connect();
+    EXPECT_TRUE(IsConnected);
+    EXPECT_FALSE(module.Timer1.isActive());
+}
+
+class RecordingHandler : public KeEventsHandler {
+public:
+    void OnSendMessage(const QString& sender, const QString& message, bool isPrivate) override {
+        ShowServerMessage(sender, message, isPrivate, &timer);
+    }
+    QTimer timer;
+};
+
+TEST_F(LinkTest, PushedMessagesReachTheHandler) {
+    AppServer server(QStringLiteral("sql"));
+    testing::prepareSession(server, true);
+    ASSERT_TRUE(CreateRdm()) << texts().join(u'\n').toStdString();
+    const QString session = rdm()->SuperTCPChannel.clientId().toString();
+
+    // The default handler shows messages; private goes to this session, public to all.
+    ASSERT_EQ(server.sendMessage(session, QStringLiteral("张三"), QStringLiteral("私事")), 1);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !m_dialogs.calls().isEmpty(); }));
+    ASSERT_EQ(server.sendMessage(QStringLiteral("all"), QStringLiteral("服务器"), QStringLiteral("公告")), 1);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return m_dialogs.calls().size() >= 2; }));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("收到来自张三的私人消息:\n私事"),
+                                    QStringLiteral("收到来自服务器的公共消息:\n公告")}));
+
+    // The login window's handler: an urgent notice arms its update timer, one for the running
+    // version does nothing.
+    RecordingHandler handler;
+    RegisterKeEventsHandler(&handler);
+    m_dialogs.clearCalls();
+    const QString running = FormatVersion(Session.FileVersion);
+    ASSERT_EQ(server.sendMessage(QStringLiteral("all"), QStringLiteral("服务器"),
+                                 QStringLiteral("qadrex_q|") + running + QStringLiteral("|1")),
+              1);
+    ASSERT_EQ(server.sendMessage(QStringLiteral("all"), QStringLiteral("服务器"),
+                                 QStringLiteral("qadrex_q|9.99|1")),
+              1);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return handler.timer.isActive(); }));
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls()[0].kind, DialogCall::Kind::TimedMessage);
+    EXPECT_EQ(handler.timer.interval(), 120000);
+}
+
+TEST_F(LinkTest, LostSocketConnectionEndsTheProgram) {
+    AppServer server(QStringLiteral("provider"));
+    testing::prepareSession(server, false);
+    ASSERT_TRUE(CreateRdm());
+    OpenDataSet(rdm()->dy1, QStringLiteral("select mc from wlh"));
+    const int rows = rdm()->dy1.recordCount();
+    server.stop();
+    try {
+        OpenDataSet(rdm()->dy1, QStringLiteral("select mc from wlh"));
+        FAIL() << "no error";
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+    EXPECT_EQ(rdm()->dy1.recordCount(), rows);
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral("系统发生了不可预料的错误,错误代码：\n(ESocketConnectionError)"
+                                         "连接接应用服务器失败,程序将退出.")});
+    EXPECT_EQ(m_exits, 1);
+}
+
+TEST_F(LinkTest, SuperTcpReconnectsAndLogsInAgain) {
+    AppServer server(QStringLiteral("sql"));
+    testing::prepareSession(server, true);
+    ASSERT_TRUE(CreateRdm());
+    int policyChecks = 0;
+    SetVersionPolicyCheck([&] { ++policyChecks; });
+    OpenDataSet(rdm()->dt1, QStringLiteral("select count(1) from wlh"));
+
+    // Server gone: the channel's failure is shown and the program goes on.
+    server.stop();
+    try {
+        OpenDataSet(rdm()->dt1, QStringLiteral("select 1"));
+        FAIL() << "no error";
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_TRUE(m_dialogs.calls()[0].text.startsWith(QStringLiteral("服务器连接失败.")))
+        << texts().join(u'|').toStdString();
+    EXPECT_EQ(m_exits, 0);
+
+    // Server back on the same port: the channel reconnects, signs on again and repeats the call.
+    ASSERT_TRUE(server.restart());
+    m_dialogs.clearCalls();
+    OpenDataSet(rdm()->dt1, QStringLiteral("select 7 as seven"));
+    EXPECT_EQ(rdm()->dt1.fields(0).asInteger(), 7);
+    EXPECT_EQ(policyChecks, 1);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(rdm()->eventReceiverActive());
+    SetVersionPolicyCheck({});
+}
+
+// A peer that answers every request with the given bytes.
+class GarbageServer {
+public:
+    explicit GarbageServer(QByteArray answer) : m_answer(std::move(answer)) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        ::listen(m_fd, 4);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int c = ::accept(m_fd, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                char buf[4096];
+                if (::read(c, buf, sizeof buf) > 0) [[maybe_unused]]
+                    auto n = ::write(c, m_answer.constData(), size_t(m_answer.size()));
+                ::close(c);
+            }
+        });
+    }
+    ~GarbageServer() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    QByteArray m_answer;
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+TEST_F(LinkTest, GarbageFromThePeerRaisesProtocolErrors) {
+    GarbageServer peer(QByteArray(64, '\x7f'));
+    IsSuperTcp = false;
+    Session.Protocol = QStringLiteral("socket");
+    Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(peer.port());
+    EXPECT_THROW(CreateRdm(), ProtocolError);
+    EXPECT_EQ(rdm(), nullptr);
+    try {
+        CreateRdm();
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
+    EXPECT_EQ(m_exits, 0);
+}
+
+} // namespace
+} // namespace qadrex
