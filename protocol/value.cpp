@@ -90,6 +90,8 @@ Value readValueAt(WireReader& in, int depth) {
 } // namespace
 
 Value::Value() = default;
+// Out of line: the members hold NamedValue, which is complete only here.
+Value::Value(Kind kind) : m_kind(kind) {}
 Value::Value(const Value&) = default;
 Value::Value(Value&&) noexcept = default;
 Value& Value::operator=(const Value&) = default;

@@ -79,7 +79,7 @@ public:
     bool operator==(const Value& other) const;
 
 private:
-    explicit Value(Kind kind) : m_kind(kind) {}
+    explicit Value(Kind kind);
     [[noreturn]] void wrongKind(const char* wanted) const;
 
     Kind m_kind = Kind::Null;

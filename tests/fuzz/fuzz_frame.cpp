@@ -1,0 +1,6 @@
+#include "protocoltargets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    qadrex::fuzz::frameTarget(data, size);
+    return 0;
+}
