@@ -68,14 +68,6 @@ void Column::reserveTextFor(int rows, qsizetype maxBytes) {
         m_arena.reserve(std::size_t(wanted));
 }
 
-void Column::pushNullBit(bool isNull) {
-    if ((m_size & 63) == 0)
-        m_nulls.push_back(0);
-    if (isNull)
-        m_nulls.back() |= std::uint64_t(1) << (m_size & 63);
-    ++m_size;
-}
-
 void Column::setNullBit(int row, bool isNull) {
     const std::uint64_t bit = std::uint64_t(1) << (row & 63);
     if (isNull)

@@ -55,7 +55,13 @@ public:
 
 private:
     enum class Storage : std::uint8_t { Int32, Int64, Double, Bool, Bytes };
-    void pushNullBit(bool isNull);
+    void pushNullBit(bool isNull) {
+        const std::size_t word = std::size_t(m_size) >> 6;
+        if (word == m_nulls.size())
+            m_nulls.push_back(0);
+        m_nulls[word] |= std::uint64_t(isNull) << (m_size & 63);
+        ++m_size;
+    }
     void setNullBit(int row, bool isNull);
     void checkArena(qsizetype extra) const;
 
