@@ -1,5 +1,6 @@
 // Loads a 100,000-row packet shaped like the warehouse-in list and sorts it by two fields.
 // Baseline: decoding the same packet with a visitor that does nothing, measured in the same run.
+// Times are the best of three; the ratio uses process CPU time, which a busy machine disturbs less.
 #include "dataset/clientdataset.h"
 #include "dataset/fieldvalue.h"
 #include "protocol/datapacket.h"
@@ -8,6 +9,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -115,15 +117,28 @@ public:
     std::uint64_t m_sink = 0;
 };
 
-double bestMs(const std::function<void()>& run) {
-    double best = 1e300;
+struct Timing {
+    double cpuMs = 1e300; // process CPU time: steady on a shared build machine
+    double wallMs = 1e300;
+};
+
+double cpuNowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+Timing best(const std::function<void()>& run) {
+    Timing t;
     for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
+        QElapsedTimer wall;
+        const double cpu0 = cpuNowMs();
+        wall.start();
         run();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+        t.wallMs = std::min(t.wallMs, double(wall.nsecsElapsed()) / 1e6);
+        t.cpuMs = std::min(t.cpuMs, cpuNowMs() - cpu0);
     }
-    return best;
+    return t;
 }
 
 } // namespace
@@ -133,17 +148,17 @@ int main() {
     const QByteArray packet = buildPacket();
 
     NullVisitor visitor;
-    const double baselineMs = bestMs([&] { qadrex::protocol::readDataPacket(packet, visitor); });
+    const Timing baseline = best([&] { qadrex::protocol::readDataPacket(packet, visitor); });
 
     qadrex::ClientDataSet ds;
-    const double loadMs = bestMs([&] { ds.loadPacket(packet); });
+    const Timing load = best([&] { ds.loadPacket(packet); });
 
-    const double sortMs = bestMs([&] {
+    const Timing sort = best([&] {
         ds.clearIndexDefs();
         ds.addIndex(QStringLiteral("abc"), QStringLiteral("hd;js"), QStringLiteral("js"), true);
         ds.setIndexName(QStringLiteral("abc"));
     });
-    const double textSortMs = bestMs([&] {
+    const Timing textSort = best([&] {
         ds.clearIndexDefs();
         ds.addIndex(QStringLiteral("abc"), QStringLiteral("shdw;hh"), QString(), true);
         ds.setIndexName(QStringLiteral("abc"));
@@ -159,10 +174,13 @@ int main() {
     out << "dataset_bytes_per_row=" << QString::number(memoryPerRow, 'f', 1) << "\n";
     out << "memory_ratio=" << QString::number(memoryPerRow / packetPerRow, 'f', 2) << "\n";
     out << "sum_js=" << sum << "\n";
-    out << "baseline_decode_ms=" << QString::number(baselineMs, 'f', 2) << "\n";
-    out << "load_ms=" << QString::number(loadMs, 'f', 2) << "\n";
-    out << "sort_two_fields_ms=" << QString::number(sortMs, 'f', 2) << "\n";
-    out << "sort_two_text_fields_ms=" << QString::number(textSortMs, 'f', 2) << "\n";
-    out << "ratio=" << QString::number(loadMs / baselineMs, 'f', 2) << "\n";
+    out << "baseline_decode_cpu_ms=" << QString::number(baseline.cpuMs, 'f', 2) << "\n";
+    out << "baseline_decode_wall_ms=" << QString::number(baseline.wallMs, 'f', 2) << "\n";
+    out << "load_cpu_ms=" << QString::number(load.cpuMs, 'f', 2) << "\n";
+    out << "load_wall_ms=" << QString::number(load.wallMs, 'f', 2) << "\n";
+    out << "sort_two_fields_cpu_ms=" << QString::number(sort.cpuMs, 'f', 2) << "\n";
+    out << "sort_two_fields_wall_ms=" << QString::number(sort.wallMs, 'f', 2) << "\n";
+    out << "sort_two_text_fields_cpu_ms=" << QString::number(textSort.cpuMs, 'f', 2) << "\n";
+    out << "ratio=" << QString::number(load.cpuMs / baseline.cpuMs, 'f', 2) << "\n";
     return 0;
 }
