@@ -2,6 +2,8 @@
 #include "packets.h"
 #include "protocol/errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace qadrex;
@@ -322,6 +324,33 @@ TEST(Navigation, EmptyDataSetKeepsTheFields) {
 } // namespace
 
 namespace {
+
+TEST(Navigation, SavedFuzzPacketsRaiseOrLoad) {
+    const QDir corpus(qEnvironmentVariable("QADREX_SOURCE_DIR") +
+                      QStringLiteral("/tests/fuzz/corpus/packet"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no packet corpus";
+    for (const QString& name : files) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray packet = file.readAll();
+        ClientDataSet ds;
+        ds.loadPacket(listPacket());
+        try {
+            ds.appendPacket(packet);
+        } catch (const ProtocolError&) {
+            EXPECT_EQ(ds.loadedRecordCount(), 5) << qPrintable(name);
+        }
+        try {
+            ds.loadPacket(packet);
+            ds.last();
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                ds.fields(i).displayText();
+        } catch (const ProtocolError&) {
+        }
+    }
+}
 
 TEST(Navigation, DamagedPacketsRaiseOrLoadButNeverCrash) {
     QList<QVariantList> rows;
