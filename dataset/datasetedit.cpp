@@ -67,8 +67,14 @@ void ClientDataSet::post() {
     int physical;
     if (m_state == DataSetState::Insert) {
         physical = m_table.rowCount;
-        for (int i = 0; i < fieldCount(); ++i)
-            fieldvalue::append(m_table.columns[std::size_t(i)], m_buffer[std::size_t(i)]);
+        try {
+            for (int i = 0; i < fieldCount(); ++i)
+                fieldvalue::append(m_table.columns[std::size_t(i)], m_buffer[std::size_t(i)]);
+        } catch (...) {
+            m_table.truncate(m_table.rowCount); // no half-added row; the record stays in insert state
+            Q_EMIT reset();
+            throw;
+        }
         ++m_table.rowCount;
     } else {
         physical = physicalRow(m_current);
