@@ -35,6 +35,10 @@ public:
         // A packet without fields cannot carry rows; without this a forged count spins for long.
         if (m_table.columns.empty() && rows > 0)
             throw ProtocolError(QStringLiteral("Data packet has rows but no fields"));
+        // Rows appended to loaded ones grow the columns geometrically; reserving the exact size
+        // for every packet of a paged dataset would copy all columns again for each packet.
+        if (m_table.rowCount > 0)
+            return;
         m_expected = rows;
         // Reserve only what the packet's own size can justify, so a forged row count cannot
         // make a small packet claim a large allocation; real rows grow the columns anyway.
@@ -42,13 +46,13 @@ public:
         if (claimed > 4.0 * double(m_packetSize) + 65536.0)
             return;
         for (Column& c : m_table.columns)
-            c.reserve(m_table.rowCount + rows);
+            c.reserve(rows);
     }
     void onRowEnd() override {
         // After a sample of rows the text columns know their likely size: grow them once.
         if (++m_rows == kSampleRows && m_expected > 4 * kSampleRows && m_expected <= m_packetSize) {
             for (Column& c : m_table.columns)
-                c.reserveTextFor(m_table.rowCount + m_expected, m_packetSize);
+                c.reserveTextFor(m_expected, m_packetSize);
         }
     }
     void onNull(int column) override { m_table.columns[std::size_t(column)].appendNull(); }

@@ -61,13 +61,14 @@ QList<FieldDef> listFields() {
     };
 }
 
-QByteArray buildPacket() {
+// Rows first..first+count-1 of the list; moreRecords marks a packet that is not the last.
+QByteArray buildPacket(int first = 0, int count = kRows, bool moreRecords = false) {
     static const char* const forwarders[] = {"上海凯特拉国际货运代理有限公司", "宁波远航物流",
                                              "Blue Ocean Logistics", "青岛海晨货代"};
     static const char* const goods[] = {"纸箱包装五金件", "LED lamps", "棉质服装", "electronic parts",
                                         "家具配件"};
     qadrex::protocol::DataPacketWriter w(listFields());
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = first; r < first + count; ++r) {
         const double day = 45352.0 + (r % 400) + (r % 7) / 24.0;
         w.beginRow();
         w.addInt(r + 1);
@@ -102,7 +103,7 @@ QByteArray buildPacket() {
         w.addInt(qint64(r) * 1000003);
         w.endRow();
     }
-    return w.finish(false);
+    return w.finish(moreRecords);
 }
 
 class NullVisitor final : public qadrex::protocol::DataPacketVisitor {
@@ -141,6 +142,19 @@ Timing best(const std::function<void()>& run) {
     return t;
 }
 
+// Hands out prepared packets the way a provider pages a result.
+class PacketSource final : public qadrex::RecordSource {
+public:
+    explicit PacketSource(const QList<QByteArray>& packets) : m_packets(packets) {}
+    QByteArray fetchPacket(int) override {
+        return m_next < m_packets.size() ? m_packets[m_next++] : QByteArray();
+    }
+
+private:
+    const QList<QByteArray>& m_packets;
+    qsizetype m_next = 0;
+};
+
 } // namespace
 
 int main() {
@@ -164,6 +178,16 @@ int main() {
         ds.setIndexName(QStringLiteral("abc"));
     });
     ds.setIndexName(QString());
+
+    // The same rows in provider packets of 100, all read: must stay linear in the row count.
+    QList<QByteArray> pages;
+    for (int first = 0; first < kRows; first += 100)
+        pages.append(buildPacket(first, 100, first + 100 < kRows));
+    qadrex::ClientDataSet paged;
+    const Timing pagedLoad = best([&] {
+        paged.open(std::make_unique<PacketSource>(pages));
+        paged.last();
+    });
     const qint64 sum = qint64(ds.sum(QStringLiteral("js")).toDouble());
 
     const double packetPerRow = double(packet.size()) / kRows;
@@ -178,6 +202,8 @@ int main() {
     out << "baseline_decode_wall_ms=" << QString::number(baseline.wallMs, 'f', 2) << "\n";
     out << "load_cpu_ms=" << QString::number(load.cpuMs, 'f', 2) << "\n";
     out << "load_wall_ms=" << QString::number(load.wallMs, 'f', 2) << "\n";
+    out << "paged_load_cpu_ms=" << QString::number(pagedLoad.cpuMs, 'f', 2) << "\n";
+    out << "paged_rows=" << paged.loadedRecordCount() << "\n";
     out << "sort_two_fields_cpu_ms=" << QString::number(sort.cpuMs, 'f', 2) << "\n";
     out << "sort_two_fields_wall_ms=" << QString::number(sort.wallMs, 'f', 2) << "\n";
     out << "sort_two_text_fields_cpu_ms=" << QString::number(textSort.cpuMs, 'f', 2) << "\n";
