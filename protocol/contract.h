@@ -19,6 +19,16 @@ inline const QString kResult = QStringLiteral("Result");
 inline const QString kUserInfo = QStringLiteral("TUserInfo");
 } // namespace names
 
+/** Class names of the remote exceptions the server answers with (besides ESqlError and EConvertError). */
+namespace remoteclass {
+inline const QString kSessionNotFound = QStringLiteral("ESessionNotFound"); // "session not found"
+inline const QString kNotSupported = QStringLiteral("ENotSupported");
+inline const QString kBadRequest = QStringLiteral("EBadRequest");
+inline const QString kServerError = QStringLiteral("EServerError");
+inline const QString kTooLarge = QStringLiteral("EMessageTooLarge");  // "Message from server too large"
+inline const QString kQueueFull = QStringLiteral("EServerQueueFull"); // "Server queue full"
+} // namespace remoteclass
+
 /** Dispatch numbers of the server object's SQL methods (socket transport). */
 enum DispatchId : std::int32_t {
     DispOpenSql = 307, // in WideString SQL text -> Variant data packet

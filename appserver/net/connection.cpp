@@ -12,6 +12,8 @@ namespace qadrex::appserver {
 namespace {
 
 constexpr qint64 kReadChunk = 256 * 1024;
+// Requests wait in the kernel while this much of our answers is still unsent.
+constexpr qint64 kMaxPendingOutput = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -68,7 +70,7 @@ void Connection::onReadyRead() {
 
 void Connection::onBytesWritten() {
     // Reading resumes once the client has taken most of what we owe it.
-    if (m_paused && m_socket->bytesToWrite() < m_context.settings.maxFrameSize) {
+    if (m_paused && m_socket->bytesToWrite() < kMaxPendingOutput) {
         m_paused = false;
         processFrames();
         onReadyRead();
@@ -82,7 +84,7 @@ void Connection::processFrames() {
             break;
         m_idle.start();
         handleFrame(*frame);
-        if (m_socket && m_socket->bytesToWrite() >= 2 * m_context.settings.maxFrameSize)
+        if (m_socket && m_socket->bytesToWrite() >= kMaxPendingOutput)
             m_paused = true;
     }
     if (m_codec.failed())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/contract.h"
 #include "protocol/errors.h"
 
 #include <QString>
@@ -8,14 +9,7 @@
 namespace qadrex::appserver {
 
 /** Error classes the server answers with besides the SQL layer's and conversion errors. */
-namespace errorclass {
-inline const QString kSessionNotFound = QStringLiteral("ESessionNotFound");
-inline const QString kNotSupported = QStringLiteral("ENotSupported");
-inline const QString kBadRequest = QStringLiteral("EBadRequest");
-inline const QString kServerError = QStringLiteral("EServerError");
-inline const QString kTooLarge = QStringLiteral("EMessageTooLarge");
-inline const QString kQueueFull = QStringLiteral("EServerQueueFull");
-} // namespace errorclass
+namespace errorclass = protocol::remoteclass;
 
 /** A request the server refuses, with the class name the client sees. */
 class ServiceError : public Error {
