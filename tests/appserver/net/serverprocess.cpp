@@ -25,14 +25,18 @@ void ensureApplication() {
         new QCoreApplication(argc, argv);
 }
 
-ServerProcess::ServerProcess(const QStringList& extraArgs) {
+ServerProcess::ServerProcess(const QStringList& extraArgs, const QString& logFile) {
     ensureApplication();
     m_process.setProgram(executable());
     m_process.setArguments(QStringList{QStringLiteral("--database"), databasePath(),
                                        QStringLiteral("--socket-port"), QStringLiteral("0"),
                                        QStringLiteral("--supertcp-port"), QStringLiteral("0")} +
                            extraArgs);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server's log goes to the test's output, unless a test wants to read it.
+    m_process.setProcessChannelMode(logFile.isEmpty() ? QProcess::ForwardedErrorChannel
+                                                      : QProcess::SeparateChannels);
+    if (!logFile.isEmpty())
+        m_process.setStandardErrorFile(logFile);
     m_process.start();
     if (!m_process.waitForStarted(5000)) {
         ADD_FAILURE() << "cannot start " << executable().toStdString();

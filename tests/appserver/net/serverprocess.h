@@ -17,7 +17,8 @@ void ensureApplication();
 /** A real appserver process on free loopback ports with a fresh database file. */
 class ServerProcess {
 public:
-    explicit ServerProcess(const QStringList& extraArgs = {});
+    /** Starts the server; with a log file its standard error goes there instead of ours. */
+    explicit ServerProcess(const QStringList& extraArgs = {}, const QString& logFile = {});
     ~ServerProcess();
 
     quint16 socketPort() const { return m_socketPort; }

@@ -2,6 +2,8 @@
 #include "protocol/errors.h"
 #include "serverprocess.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qadrex;
@@ -237,10 +239,49 @@ TEST_F(SuperTcp, OperatorRequestsNeedTheServersKey) {
     EXPECT_TRUE(out.contains("No running server")) << out.toStdString();
 }
 
-TEST(SuperTcpShutdown, SessionsHearOfShutdownAndServerExitsCleanly) {
-    ServerProcess server({QStringLiteral("--server-kind"), QStringLiteral("provider")});
+TEST(SuperTcpShutdown, ProviderKindServesAndLogsWithoutPasswords) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("server.log");
+    ServerProcess server({QStringLiteral("--server-kind"), QStringLiteral("provider")}, log);
     auto c = server.superTcpClient();
     EXPECT_EQ(c->service(names::kKeService, "GetAppver").value("Result").toText(), "3.0.0.1");
+    c->service(names::kKeService, "SetUserName", {{"UserName", Value::wideString("甲货代")}});
+    auto open = [&](const QString& sql) {
+        return c->service(names::kKeService, "OpenSql",
+                          {{"DBName", Value::wideString("qadrex_q")},
+                           {"sql", Value::wideString(sql)},
+                           {"UseTransAction", Value::boolean(false)},
+                           {"UseCompress", Value::integer(0)}});
+    };
+    // The account lookup of sign-in reads the password column; the log must not show it.
+    const auto rows =
+        nettest::packetRows(open("select top 1 ppu, ppp mm from wlh where ppp is not null order by wlhid")
+                                .value("Result")
+                                .toBytes());
+    ASSERT_EQ(rows.size(), 1);
+    const QString password = rows[0][1];
+    EXPECT_THROW(open("select ppp from wlh where nosuchcolumn='" + password + "'"), RemoteError);
+    EXPECT_EQ(c->service(names::kKeService, "ExecSQL",
+                         {{"DBName", Value::wideString("qadrex_q")},
+                          {"sql", Value::wideString("update wlh set dh=dh where wlhid=-1")},
+                          {"UseTransaction", Value::boolean(false)}})
+                  .value("Result")
+                  .toInt(),
+              0);
+    EXPECT_EQ(server.stop(), 0);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_FALSE(text.contains(password)) << text.toStdString();
+    EXPECT_TRUE(text.contains("<redacted>"));
+    EXPECT_TRUE(text.contains("session=甲货代 method=KeService.ExecSQL")) << text.toStdString();
+    EXPECT_TRUE(text.contains("sql=\"update wlh set dh=dh where wlhid=-1\""));
+}
+
+TEST(SuperTcpShutdown, SessionsHearOfShutdownAndServerExitsCleanly) {
+    ServerProcess server;
+    auto c = server.superTcpClient();
+    EXPECT_EQ(c->service(names::kKeService, "GetAppver").value("Result").toText(), "3.0.0.D1");
     EXPECT_EQ(server.stop(), 0);
     const auto e = c->waitEvent(5000);
     ASSERT_TRUE(e.has_value());
