@@ -70,6 +70,7 @@ void ClientDataSet::adoptTable(DataTable&& table, std::unique_ptr<RecordSource> 
     m_fieldByName.clear();
     for (qsizetype i = m_table.fields.size() - 1; i >= 0; --i) // the first of equal names wins
         m_fieldByName.insert(m_table.fields[i].name.toCaseFolded(), int(i));
+    refreshHandlers();
     // Fresh data has no local order: a reloaded list shows the order of its query.
     m_indexDefs.clear();
     m_indexName.clear();
@@ -141,6 +142,7 @@ void ClientDataSet::close() {
     Q_EMIT aboutToReset();
     m_table = DataTable();
     m_fieldByName.clear();
+    m_handlerOf.clear();
     m_source.reset();
     m_indexDefs.clear();
     m_indexName.clear();
@@ -184,6 +186,14 @@ const protocol::FieldDef& ClientDataSet::fieldDef(int index) const {
     return m_table.fields[index];
 }
 
+void ClientDataSet::refreshHandlers() {
+    m_handlerOf.assign(std::size_t(fieldCount()), nullptr);
+    if (m_getText.isEmpty())
+        return;
+    for (int i = 0; i < fieldCount(); ++i)
+        m_handlerOf[std::size_t(i)] = m_getText.value(m_table.fields[i].name.toCaseFolded());
+}
+
 QVariant ClientDataSet::fieldValue(int index, int row) const {
     if (index < 0 || index >= fieldCount())
         return {};
@@ -205,12 +215,9 @@ QString ClientDataSet::displayTextAt(int row, int fieldIndex) {
     if (fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
     const protocol::FieldDef& def = m_table.fields[fieldIndex];
-    if (!m_getText.isEmpty()) {
-        const auto it = m_getText.constFind(def.name.toCaseFolded());
-        if (it != m_getText.constEnd()) {
-            const Field::GetTextHandler handler = *it; // the handler may detach itself
-            return handler(Field(this, fieldIndex, row));
-        }
+    if (std::size_t(fieldIndex) < m_handlerOf.size() && m_handlerOf[std::size_t(fieldIndex)]) {
+        const auto handler = m_handlerOf[std::size_t(fieldIndex)]; // the handler may detach itself
+        return (*handler)(Field(this, fieldIndex, row));
     }
     return fieldvalue::toDisplayText(def.type, fieldValue(fieldIndex, row));
 }

@@ -198,6 +198,7 @@ private:
     std::vector<SortKey> currentSortKeys() const;
     void applyOrder();
     const protocol::FieldDef& fieldDef(int index) const;
+    void refreshHandlers();
     int physicalRow(int row) const;
     int rowOfPhysical(int physical) const;
     Field fieldAt(int index, int row);
@@ -210,8 +211,10 @@ private:
     int m_tag = 0;
 
     DataTable m_table;
-    QHash<QString, int> m_fieldByName;               // case-folded name -> position
-    QHash<QString, Field::GetTextHandler> m_getText; // by case-folded field name; kept across loads
+    QHash<QString, int> m_fieldByName; // case-folded name -> position
+    // Display handlers by case-folded field name, kept across loads, and per field position.
+    QHash<QString, std::shared_ptr<const Field::GetTextHandler>> m_getText;
+    std::vector<std::shared_ptr<const Field::GetTextHandler>> m_handlerOf;
     std::unique_ptr<RecordSource> m_source;
 
     QList<IndexDef> m_indexDefs;

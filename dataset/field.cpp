@@ -96,13 +96,15 @@ void Field::setValue(const QVariant& value) const {
 void Field::setOnGetText(GetTextHandler handler) const {
     const QString key = fieldName().toCaseFolded();
     if (handler)
-        m_dataSet->m_getText.insert(key, std::move(handler));
+        m_dataSet->m_getText.insert(key, std::make_shared<const GetTextHandler>(std::move(handler)));
     else
         m_dataSet->m_getText.remove(key);
+    m_dataSet->refreshHandlers();
 }
 
 bool Field::hasOnGetText() const {
-    return m_dataSet->m_getText.contains(fieldName().toCaseFolded());
+    m_dataSet->fieldDef(m_index); // range check
+    return m_dataSet->m_handlerOf[std::size_t(m_index)] != nullptr;
 }
 
 } // namespace qadrex
