@@ -35,7 +35,9 @@ AppServer::~AppServer() {
 }
 
 bool AppServer::listen() {
-    const QHostAddress address(m_context.settings.bindAddress);
+    const QString& bind = m_context.settings.bindAddress;
+    const QHostAddress address(
+        bind.compare(u"localhost", Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1") : bind);
     if (address.isNull()) {
         m_error = QStringLiteral("Invalid bind address: %1").arg(m_context.settings.bindAddress);
         return false;
