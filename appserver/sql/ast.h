@@ -48,6 +48,7 @@ struct Expr {
     bool star = false;
     bool hasOperand = false;
     bool hasElse = false;
+    int height = 1; // levels of the tree below and including this node
 };
 
 struct SelectItem {
@@ -87,6 +88,7 @@ struct OrderItem {
 };
 
 struct Select {
+    int height = 1;
     QList<SelectCore> cores;
     QStringList operators; // between cores: "UNION", "UNION ALL", "EXCEPT", "INTERSECT"
     QList<OrderItem> orderBy;

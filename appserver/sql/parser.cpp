@@ -569,6 +569,8 @@ private:
     // ---- select ----
 
     SelectPtr select() {
+        Nesting nesting(*this);
+        const int outerHeight = std::exchange(m_maxHeight, 0);
         auto s = std::make_shared<Select>();
         s->cores.append(selectCore());
         for (;;) {
@@ -597,6 +599,10 @@ private:
         }
         if (peek().is(QLatin1StringView("for")) || peek().is(QLatin1StringView("option")))
             unsupported(QStringLiteral("SELECT ... %1").arg(peek().text.toUpper()));
+        s->height = m_maxHeight + 1;
+        m_maxHeight = std::max(outerHeight, s->height);
+        if (s->height > kMaxHeight)
+            unsupported(QStringLiteral("expression deeper than %1 levels").arg(kMaxHeight));
         return s;
     }
 
@@ -692,7 +698,9 @@ private:
 
     TableRefPtr joinedTable() {
         TableRefPtr left = tableFactor();
-        for (;;) {
+        for (int joins = 0;; ++joins) {
+            if (joins > kMaxJoins)
+                unsupported(QStringLiteral("more than %1 joins in one FROM item").arg(kMaxJoins));
             QString join;
             if (accept("join")) {
                 join = QStringLiteral("INNER");
@@ -729,6 +737,7 @@ private:
 
     TableRefPtr tableFactor() {
         auto t = std::make_shared<TableRef>();
+        Nesting nesting(*this);
         if (accept(TokenKind::LParen)) {
             if (peek().is(QLatin1StringView("select"))) {
                 t->kind = TableRef::Kind::Derived;
@@ -762,6 +771,38 @@ private:
 
     // ---- expressions ----
 
+    // Deep input (thousands of parentheses or operators) would exhaust the stack of the
+    // recursive parser and of the translator that walks the tree: both are bounded.
+    static constexpr int kMaxNesting = 200;
+    static constexpr int kMaxHeight = 1000;
+    static constexpr int kMaxJoins = 100;
+
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : m_p(p) {
+            if (++m_p.m_nesting > kMaxNesting)
+                unsupported(QStringLiteral("nesting deeper than %1 levels").arg(kMaxNesting));
+        }
+        ~Nesting() { --m_p.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_p;
+    };
+
+    // Sets the node's height from its children and checks the bound.
+    ExprPtr fix(ExprPtr e) {
+        int h = e->select ? e->select->height : 0;
+        for (const ExprPtr& a : e->args)
+            h = std::max(h, a->height);
+        e->height = h + 1;
+        if (e->height > kMaxHeight)
+            unsupported(QStringLiteral("expression deeper than %1 levels").arg(kMaxHeight));
+        m_maxHeight = std::max(m_maxHeight, e->height);
+        return e;
+    }
+
     static ExprPtr make(ExprKind kind, QString text = QString()) {
         auto e = std::make_shared<Expr>();
         e->kind = kind;
@@ -776,7 +817,7 @@ private:
         while (accept("or")) {
             ExprPtr e = make(ExprKind::Binary, QStringLiteral("OR"));
             e->args = {left, andExpr()};
-            left = e;
+            left = fix(e);
         }
         return left;
     }
@@ -786,16 +827,17 @@ private:
         while (accept("and")) {
             ExprPtr e = make(ExprKind::Binary, QStringLiteral("AND"));
             e->args = {left, notExpr()};
-            left = e;
+            left = fix(e);
         }
         return left;
     }
 
     ExprPtr notExpr() {
         if (accept("not")) {
+            Nesting nesting(*this);
             ExprPtr e = make(ExprKind::Unary, QStringLiteral("NOT"));
             e->args = {notExpr()};
-            return e;
+            return fix(e);
         }
         return predicate();
     }
@@ -806,7 +848,7 @@ private:
             ExprPtr e = make(ExprKind::Exists);
             e->select = select();
             expect(TokenKind::RParen);
-            return e;
+            return fix(e);
         }
         ExprPtr left = additive();
         for (;;) {
@@ -820,7 +862,7 @@ private:
                     unsupported(QStringLiteral("comparison with %1").arg(peek().text.toUpper()));
                 ExprPtr e = make(ExprKind::Binary, t.text);
                 e->args = {left, additive()};
-                left = e;
+                left = fix(e);
                 continue;
             }
             const bool negated =
@@ -835,14 +877,14 @@ private:
                 e->args = {left, additive()};
                 if (accept("escape"))
                     e->args.append(additive());
-                left = e;
+                left = fix(e);
             } else if (accept("between")) {
                 ExprPtr e = make(ExprKind::Between);
                 e->negated = negated;
                 ExprPtr low = additive();
                 expect("and");
                 e->args = {left, low, additive()};
-                left = e;
+                left = fix(e);
             } else if (accept("in")) {
                 expect(TokenKind::LParen);
                 ExprPtr e;
@@ -859,13 +901,13 @@ private:
                 }
                 expect(TokenKind::RParen);
                 e->negated = negated;
-                left = e;
+                left = fix(e);
             } else if (accept("is")) {
                 ExprPtr e = make(ExprKind::IsNull);
                 e->negated = accept("not");
                 expect("null");
                 e->args = {left};
-                left = e;
+                left = fix(e);
             } else {
                 return left;
             }
@@ -881,7 +923,7 @@ private:
                 ++m_pos;
                 ExprPtr e = make(ExprKind::Binary, t.text);
                 e->args = {left, multiplicative()};
-                left = e;
+                left = fix(e);
             } else {
                 return left;
             }
@@ -896,7 +938,7 @@ private:
                 ++m_pos;
                 ExprPtr e = make(ExprKind::Binary, t.text);
                 e->args = {left, unary()};
-                left = e;
+                left = fix(e);
             } else {
                 return left;
             }
@@ -907,6 +949,7 @@ private:
         const Token& t = peek();
         if (t.kind == TokenKind::Operator && (t.text == u"-" || t.text == u"+" || t.text == u"~")) {
             ++m_pos;
+            Nesting nesting(*this);
             ExprPtr operand = unary();
             if (t.text == u"+")
                 return operand;
@@ -916,7 +959,7 @@ private:
             }
             ExprPtr e = make(ExprKind::Unary, t.text);
             e->args = {operand};
-            return e;
+            return fix(e);
         }
         ExprPtr e = primary();
         if (accept("collate"))
@@ -941,6 +984,7 @@ private:
             return make(ExprKind::SystemVariable, t.text);
         case TokenKind::LParen: {
             ++m_pos;
+            Nesting nesting(*this);
             ExprPtr e;
             if (peek().is(QLatin1StringView("select"))) {
                 e = make(ExprKind::Subquery);
@@ -950,7 +994,7 @@ private:
                 e->args = {expr()};
             }
             expect(TokenKind::RParen);
-            return e;
+            return fix(e);
         }
         case TokenKind::Word:
         case TokenKind::QuotedName:
@@ -961,22 +1005,26 @@ private:
         if (t.kind == TokenKind::Word) {
             if (accept("null"))
                 return make(ExprKind::Null);
-            if (accept("case"))
-                return caseExpr();
+            if (accept("case")) {
+                Nesting nesting(*this);
+                return fix(caseExpr());
+            }
             if (t.is(QLatin1StringView("cast")) && peek(1).kind == TokenKind::LParen) {
                 m_pos += 2;
+                Nesting nesting(*this);
                 ExprPtr e = make(ExprKind::Cast);
                 e->args = {expr()};
                 expect("as");
                 e->text = typeName();
                 expect(TokenKind::RParen);
-                return e;
+                return fix(e);
             }
             if ((t.is(QLatin1StringView("convert")) || t.is(QLatin1StringView("try_convert"))) &&
                 peek(1).kind == TokenKind::LParen) {
                 if (t.is(QLatin1StringView("try_convert")))
                     unsupported(QStringLiteral("TRY_CONVERT"));
                 m_pos += 2;
+                Nesting nesting(*this);
                 ExprPtr e = make(ExprKind::Cast);
                 e->text = typeName();
                 expect(TokenKind::Comma);
@@ -984,7 +1032,7 @@ private:
                 if (accept(TokenKind::Comma))
                     e->args.append(expr());
                 expect(TokenKind::RParen);
-                return e;
+                return fix(e);
             }
             if (isReserved(t) && !(peek(1).kind == TokenKind::LParen &&
                                    (t.is(QLatin1StringView("left")) || t.is(QLatin1StringView("right")))))
@@ -997,6 +1045,7 @@ private:
         }
         if (peek().kind == TokenKind::LParen) {
             ++m_pos;
+            Nesting nesting(*this);
             if (parts.size() > 1)
                 unsupported(QStringLiteral("function %1").arg(parts.join(u'.')));
             ExprPtr e = make(ExprKind::Function, parts.first().toLower());
@@ -1014,8 +1063,8 @@ private:
             }
             expect(TokenKind::RParen);
             if (peek().is(QLatin1StringView("over")))
-                unsupported(QStringLiteral("window function %1 OVER"));
-            return e;
+                unsupported(QStringLiteral("window function %1 OVER").arg(e->text));
+            return fix(e);
         }
         if (parts.size() > 2) {
             // dbo.table.column
@@ -1054,6 +1103,8 @@ private:
     const QString& m_text;
     QList<Token> m_tokens;
     qsizetype m_pos = 0;
+    int m_nesting = 0;
+    int m_maxHeight = 0;
 };
 
 } // namespace

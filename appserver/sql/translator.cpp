@@ -5,7 +5,6 @@
 #include "protocol/errors.h"
 #include "typekind.h"
 
-#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace qadrex::tsql {
@@ -13,8 +12,10 @@ namespace qadrex::tsql {
 using namespace ast;
 
 QString quoteName(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (plain.match(name).hasMatch()) {
+    bool plain = !name.isEmpty() && !name[0].isDigit();
+    for (const QChar c : name)
+        plain = plain && c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
+    if (plain) {
         const QByteArray utf8 = name.toUtf8();
         if (!sqlite3_keyword_check(utf8.constData(), int(utf8.size())))
             return name;
@@ -118,8 +119,20 @@ public:
 private:
     // ---- statements ----
 
+    // The catalogue views and SQLite's own tables are not the client's to create, change or drop.
+    static void checkOwnObject(const QString& name) {
+        if (name.compare(QLatin1StringView("sysobjects"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1StringView("syscolumns"), Qt::CaseInsensitive) == 0 ||
+            name.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive))
+            throw SqlError(QStringLiteral("unsupported: changing the system object %1").arg(name));
+    }
+
     void statement(const Statement& s, QList<TranslatedStatement>& out) {
         using K = Statement::Kind;
+        if (s.kind == K::CreateTable || s.kind == K::CreateView || s.kind == K::AlterAdd ||
+            s.kind == K::AlterDrop || s.kind == K::Drop || s.kind == K::Truncate || s.kind == K::Insert ||
+            s.kind == K::Update || s.kind == K::Delete)
+            checkOwnObject(s.table);
         TranslatedStatement t;
         switch (s.kind) {
         case K::Select: {
@@ -726,6 +739,23 @@ private:
         return {};
     }
 
+    // The type of number arithmetic yields, as SQL Server's precedence of int, bigint and float.
+    static TypeInfo arithmeticType(const TypeInfo& a, const TypeInfo& b) {
+        const QString ba = baseTypeName(a.declType);
+        const QString bb = baseTypeName(b.declType);
+        const auto integer = [](const QString& t) {
+            return t == u"INT" || t == u"INTEGER" || t == u"SMALLINT" || t == u"TINYINT" || t == u"BIT";
+        };
+        if (a.kind != ValueKind::Number || b.kind != ValueKind::Number)
+            return {ValueKind::Number, {}};
+        if ((integer(ba) || ba == u"BIGINT") && (integer(bb) || bb == u"BIGINT"))
+            return {ValueKind::Number,
+                    ba == u"BIGINT" || bb == u"BIGINT" ? QStringLiteral("bigint") : QStringLiteral("int")};
+        if (!ba.isEmpty() && !bb.isEmpty())
+            return {ValueKind::Number, QStringLiteral("float")};
+        return {ValueKind::Number, {}};
+    }
+
     Gen binaryExpr(const Expr& e) {
         const QString& op = e.text;
         const Gen a = expr(*e.args[0]);
@@ -758,7 +788,7 @@ private:
                             {ValueKind::Date, QStringLiteral("datetime")});
             if ((ka == ValueKind::Number || ka == ValueKind::Null) &&
                 (kb == ValueKind::Number || kb == ValueKind::Null))
-                return binary(op, a, b, {ValueKind::Number, {}}, 7);
+                return binary(op, a, b, arithmeticType(a.type, b.type), 7);
             // Kinds unknown or mixed: decide per row, as SQL Server would from the operands' types.
             return call(QStringLiteral("tsql_add"), {a, b}, {});
         }
@@ -769,9 +799,9 @@ private:
                             {ValueKind::Date, QStringLiteral("datetime")});
             if (ka == ValueKind::Date || kb == ValueKind::Date)
                 throw SqlError(QStringLiteral("unsupported: subtraction of dates (use datediff)"));
-            return binary(op, a, b, {ValueKind::Number, {}}, 7);
+            return binary(op, a, b, arithmeticType(a.type, b.type), 7);
         }
-        return binary(op, a, b, {ValueKind::Number, {}}, precedence(e, op));
+        return binary(op, a, b, arithmeticType(a.type, b.type), precedence(e, op));
     }
 
     SchemaLookup& m_schema;

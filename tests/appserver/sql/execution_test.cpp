@@ -334,3 +334,52 @@ TEST_F(Execution, UnicodeQuotesAndLongTextsSurvive) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Limits, DeepInputIsRefusedWithoutCrashing) {
+    TempDatabase t;
+    const QStringList batches = {
+        QStringLiteral("select ") + QString(100000, u'(') + u'1' + QString(100000, u')'),
+        QStringLiteral("select 1") + QStringLiteral("+1").repeated(100000),
+        QStringLiteral("select ") + QStringLiteral("not ").repeated(100000) + u'1',
+        QStringLiteral("select ") + QStringLiteral("- ").repeated(100000) + u'1',
+        QStringLiteral("select * from ") + QStringLiteral("(select * from ").repeated(5000) + u'x' +
+            QStringLiteral(") a").repeated(5000),
+    };
+    for (const QString& batch : batches) {
+        try {
+            t.db().execute(batch);
+            ADD_FAILURE() << "accepted";
+        } catch (const SqlError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("unsupported: "))) << e.message().toStdString();
+        }
+    }
+    // Long but flat input is fine.
+    EXPECT_EQ(t.scalar(QStringLiteral("select 1") + QStringLiteral("+1").repeated(500)).toLongLong(), 501);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Statements, ViewsIndexesTransactionsAndDrops) {
+    TempDatabase t;
+    t.db().execute(QStringLiteral("create table t(id int identity(1,1), a varchar(10), n int)\n"
+                                  "create unique index ix_t_a on t(a)\n"
+                                  "create view v as select a, n*2 n2 from t"));
+    t.db().execute(QStringLiteral("begin tran\ninsert into t(a,n) values('x',1)\nrollback"));
+    t.db().execute(QStringLiteral("begin transaction\ninsert into t(a,n) values('y',2)\ncommit tran"));
+    auto r = t.query(QStringLiteral("select * from v"));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("y"));
+    EXPECT_EQ(r.fields[1].type, FieldType::Int64); // a view hides the expression's type: storage class
+    EXPECT_THROW(t.db().execute(QStringLiteral("insert into t(a) values('Y')")),
+                 SqlError); // unique, any case
+    t.db().execute(
+        QStringLiteral("drop view v\ndrop index ix_t_a\ndrop table if exists t\ndrop table if exists t"));
+    EXPECT_TRUE(t.scalar(QStringLiteral("select object_id('t')")).isNull());
+    EXPECT_THROW(t.db().execute(QStringLiteral("drop view sysobjects")), SqlError);
+}
+
+} // namespace
