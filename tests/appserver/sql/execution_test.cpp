@@ -383,3 +383,28 @@ TEST(Statements, ViewsIndexesTransactionsAndDrops) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sessions, TwoConnectionsShareTheFile) {
+    TempDatabase t;
+    t.db().execute(QStringLiteral("create table t(id int identity(1,1), a varchar(10))"));
+    QString insert = QStringLiteral("insert into t(a) values('r0')");
+    for (int i = 1; i < 300; ++i)
+        insert += QStringLiteral(",('r%1')").arg(i);
+    t.db().execute(insert);
+    auto other = Database::open(t.path());
+    // A reader keeps its cursor open while the other session writes and reads its own identity.
+    auto cursor = t.db().query(QStringLiteral("select a from t order by id"));
+    protocol::DataPacketWriter first(cursor->fields());
+    EXPECT_TRUE(cursor->fetch(100, first));
+    const Result r =
+        readAll(*other->query(QStringLiteral("insert into t(a) values('new')\nselect @@identity")));
+    EXPECT_EQ(r.rows.value(0).value(0).toLongLong(), 301);
+    EXPECT_EQ(t.scalar(QStringLiteral("select @@identity")).toLongLong(), 300); // per connection
+    const Result rest = readAll(*cursor, 100);
+    EXPECT_EQ(rest.rows.size(), 200); // the reader's snapshot
+    EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from t")).toLongLong(), 301);
+}
+
+} // namespace
