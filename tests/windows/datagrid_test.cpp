@@ -6,8 +6,11 @@
 #include "windows/grid/gridhelpers.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBrush>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -47,6 +50,14 @@ void FillPallets(ClientDataSet& dataSet) {
     dataSet.first();
 }
 
+// Mouse events sent straight to a widget: QTest's clicks go through the platform's double-click
+// detection, which turns a click at the place of a previous test's click into a double click.
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& at) {
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
 class DataGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,7 +77,8 @@ protected:
         QHeaderView* header = m_grid.view()->horizontalHeader();
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        SendMouse(header->viewport(), QEvent::MouseButtonPress, at);
+        SendMouse(header->viewport(), QEvent::MouseButtonRelease, at);
     }
 
     QStringList shownColumn(int column) const {
@@ -128,6 +140,17 @@ TEST_F(DataGridTest, RemovingAllMarkersRestoresQueryOrder) {
     EXPECT_EQ(shownColumn(0), QStringList({"b-2", "A-1", "a-1", "C-3"}));
     EXPECT_FALSE(m_dataSet.hasIndex("abc"));
     EXPECT_EQ(m_dataSet.indexName(), "");
+}
+
+TEST_F(DataGridTest, SortingClearsAMultiRowSelection) {
+    m_grid.setMultiSelect(true);
+    QItemSelectionModel* selection = m_grid.view()->selectionModel();
+    const QAbstractItemModel* model = m_grid.view()->model();
+    selection->select(model->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(model->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(m_grid.selectedRows(), QList<int>({0, 2}));
+    clickTitle(1);
+    EXPECT_TRUE(m_grid.selectedRows().isEmpty());
 }
 
 TEST_F(DataGridTest, UnboundTitleDoesNothingAndReloadDropsMarkers) {
@@ -242,9 +265,10 @@ TEST_F(DataGridTest, DoubleClickReportsTheRow) {
     QSignalSpy spy(&m_grid, &DataGrid::doubleClicked);
 
     const QRect cell = m_grid.view()->visualRect(m_grid.view()->model()->index(2, 0));
-    // The first press of a freshly shown offscreen window is not delivered to the view.
-    QTest::mouseClick(m_grid.view()->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(m_grid.view()->viewport(), Qt::LeftButton, {}, cell.center());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        SendMouse(m_grid.view()->viewport(), type, cell.center());
+    }
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.first().first().toInt(), 2);
 }

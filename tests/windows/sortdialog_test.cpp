@@ -142,9 +142,13 @@ TEST_F(SortDialogTest, F1OpensTheDialogsHelpPage) {
     });
     showWith(QString());
     QTest::keyClick(&m_dialog, Qt::Key_F1);
+    QTest::keyClick(m_dialog.keyList(3), Qt::Key_F1);
+    QTest::keyClick(m_dialog.descendingButton(2), Qt::Key_F1);
     SetUrlOpener(previous);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first(), HelpPageUrl(QStringLiteral("frmkeltraorder")));
+    ASSERT_EQ(opened.size(), 3);
+    for (const QUrl& url : opened) {
+        EXPECT_EQ(url, HelpPageUrl(QStringLiteral("frmkeltraorder")));
+    }
 }
 
 } // namespace

@@ -167,7 +167,7 @@ void DataGrid::applyColumns() {
 }
 
 QString DataGrid::boundFieldName(int column) const {
-    if (m_source == nullptr || column < 0 || column >= columnCount()) {
+    if (m_source == nullptr || !m_dataSet || column < 0 || column >= columnCount()) {
         return {};
     }
     const int field = m_source->fieldIndexOf(column);
@@ -249,8 +249,12 @@ void DataGrid::onDataSetRowChanged(int row) {
         m_view->selectionModel()->clearCurrentIndex();
     } else if (!current.isValid() || current.row() != row) {
         const QModelIndex target = m_model->index(row, current.isValid() ? current.column() : 0);
-        m_view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
-                                                              QItemSelectionModel::Rows);
+        // With several rows selectable, the selection is the user's list; following the dataset
+        // only moves the current row.
+        const QItemSelectionModel::SelectionFlags flags =
+            m_multiSelect ? QItemSelectionModel::NoUpdate
+                          : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        m_view->selectionModel()->setCurrentIndex(target, flags);
         m_view->scrollTo(target);
     }
     m_syncing = false;
