@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 // Syntax tree of the T-SQL subset the layer understands. Nodes are built by the parser and read by
 // the generator; they hold T-SQL names and operators as written.
@@ -136,6 +137,8 @@ struct Statement {
         SetOption,
         Exec,
         Transaction,
+        If,    // where: condition; thenBlock, elseBlock
+        Block, // BEGIN ... END: thenBlock
     } kind = Kind::Select;
     QString text; // T-SQL source of the statement
     SelectPtr select;
@@ -153,6 +156,8 @@ struct Statement {
     bool unique = false;   // CreateIndex
     bool ifExists = false; // Drop
     ExprPtr execText;      // Exec: the batch text expression
+    std::vector<Statement> thenBlock;
+    std::vector<Statement> elseBlock;
 };
 
 } // namespace qadrex::tsql::ast

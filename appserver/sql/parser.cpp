@@ -178,6 +178,11 @@ private:
             return set();
         if (accept("exec") || accept("execute"))
             return exec();
+        if (t.is(QLatin1StringView("if")))
+            return ifStatement();
+        if (t.is(QLatin1StringView("begin")) && !peek(1).is(QLatin1StringView("tran")) &&
+            !peek(1).is(QLatin1StringView("transaction")))
+            return block();
         if (t.is(QLatin1StringView("begin")) || t.is(QLatin1StringView("commit")) ||
             t.is(QLatin1StringView("rollback")))
             return transaction();
@@ -186,13 +191,49 @@ private:
         syntaxError();
     }
 
+    // IF condition statement-or-block [ELSE statement-or-block]
+    Statement ifStatement() {
+        Nesting nesting(*this);
+        expect("if");
+        Statement s;
+        s.kind = Statement::Kind::If;
+        s.where = expr();
+        s.thenBlock.push_back(branch());
+        if (accept("else"))
+            s.elseBlock.push_back(branch());
+        return s;
+    }
+
+    Statement branch() {
+        while (accept(TokenKind::Semicolon)) {
+        }
+        const qsizetype start = peek().pos;
+        Statement s = statement();
+        s.text = m_text.mid(start, peek().pos - start).trimmed();
+        return s;
+    }
+
+    // BEGIN statements END
+    Statement block() {
+        Nesting nesting(*this);
+        expect("begin");
+        Statement s;
+        s.kind = Statement::Kind::Block;
+        for (;;) {
+            while (accept(TokenKind::Semicolon)) {
+            }
+            if (accept("end"))
+                return s;
+            if (peek().kind == TokenKind::End)
+                syntaxError();
+            s.thenBlock.push_back(branch());
+        }
+    }
+
     Statement transaction() {
         Statement s;
         s.kind = Statement::Kind::Transaction;
         s.objectKind = next().text.toUpper();
-        if (s.objectKind == QLatin1StringView("BEGIN") && !peek().is(QLatin1StringView("tran")) &&
-            !peek().is(QLatin1StringView("transaction")))
-            unsupported(QStringLiteral("BEGIN ... END blocks"));
         if (accept("tran") || accept("transaction") || accept("work")) {
             if (isName(peek()))
                 ++m_pos; // transaction name

@@ -46,6 +46,12 @@ QString translationText(const TranslatedBatch& batch) {
         case TranslatedStatement::Kind::Exec:
             parts.append(QStringLiteral("-- exec\n") + QString::fromUtf8(s.sql));
             break;
+        case TranslatedStatement::Kind::JumpIfNot:
+            parts.append(QStringLiteral("-- unless true goto %1\n").arg(s.target) + QString::fromUtf8(s.sql));
+            break;
+        case TranslatedStatement::Kind::Jump:
+            parts.append(QStringLiteral("-- goto %1").arg(s.target));
+            break;
         default:
             parts.append(QString::fromUtf8(s.sql));
         }
@@ -268,6 +274,33 @@ private:
         case K::Transaction:
             t.sql = s.objectKind.toUtf8();
             break;
+        case K::Block:
+            for (const Statement& inner : s.thenBlock)
+                statement(inner, out);
+            return;
+        case K::If: {
+            t.kind = TranslatedStatement::Kind::JumpIfNot;
+            t.sql = (QStringLiteral("SELECT CASE WHEN ") + expr(*s.where).sql +
+                     QStringLiteral(" THEN 1 ELSE 0 END"))
+                        .toUtf8();
+            const qsizetype test = out.size();
+            out.append(t);
+            for (const Statement& inner : s.thenBlock)
+                statement(inner, out);
+            if (!s.elseBlock.empty()) {
+                TranslatedStatement jump;
+                jump.kind = TranslatedStatement::Kind::Jump;
+                const qsizetype skip = out.size();
+                out.append(jump);
+                out[test].target = int(out.size());
+                for (const Statement& inner : s.elseBlock)
+                    statement(inner, out);
+                out[skip].target = int(out.size());
+            } else {
+                out[test].target = int(out.size());
+            }
+            return;
+        }
         }
         out.append(t);
     }

@@ -34,14 +34,17 @@ struct ColumnHint {
 /** One statement of a batch, ready for SQLite. */
 struct TranslatedStatement {
     enum class Kind {
-        Rows,    // returns rows to the caller
-        NoRows,  // insert, update, delete, DDL
-        Declare, // declares variables (names and types below)
-        Assign,  // runs sql and stores the last row into the variables of targets
-        Exec,    // runs sql (one value: a batch text) and then that batch
-        Noop,    // SET NOCOUNT ON and friends
+        Rows,      // returns rows to the caller
+        NoRows,    // insert, update, delete, DDL
+        Declare,   // declares variables (names and types below)
+        Assign,    // runs sql and stores the last row into the variables of targets
+        Exec,      // runs sql (one value: a batch text) and then that batch
+        Noop,      // SET NOCOUNT ON and friends
+        JumpIfNot, // runs sql (one value); when it is 0 continues at target
+        Jump,      // continues at target
     } kind = Kind::NoRows;
-    QByteArray sql; // UTF-8 SQLite text
+    int target = -1; // index of a statement of the same batch (its end when equal to the count)
+    QByteArray sql;  // UTF-8 SQLite text
     QStringList targets;
     QList<ast::Declaration> declarations; // names lower-cased
     QList<ColumnHint> hints;

@@ -165,6 +165,19 @@ private:
             switch (s.kind) {
             case K::Noop:
                 continue;
+            case K::Jump:
+                i = s.target - 1;
+                continue;
+            case K::JumpIfNot: {
+                StatementHolder stmt(*m_connection, s.sql);
+                bind(stmt.get(), variables);
+                const int rc = sqlite3_step(stmt.get());
+                if (rc != SQLITE_ROW)
+                    m_connection->fail();
+                if (sqlite3_column_int(stmt.get(), 0) == 0)
+                    i = s.target - 1;
+                continue;
+            }
             case K::Declare:
                 for (const ast::Declaration& d : s.declarations)
                     variables.insert(d.name, {d.type, {}});

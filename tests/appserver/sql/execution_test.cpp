@@ -408,3 +408,24 @@ TEST(Sessions, TwoConnectionsShareTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Statements, IfElseAndBlocks) {
+    TempDatabase t;
+    const QString script = QStringLiteral(
+        "if not exists(select 1 from sysobjects where id=object_id('t'))\n"
+        "  create table t(id int identity(1,1), a varchar(10))\n"
+        "if (select count(*) from t) = 0\n"
+        "begin\n  insert into t(a) values('first');\n  insert into t(a) values('second')\nend\n"
+        "else\n  insert into t(a) values('again')");
+    t.db().execute(
+        QStringLiteral("exec sp_executesql N'%1'").arg(QString(script).replace(u'\'', QStringLiteral("''"))));
+    t.db().execute(script);
+    auto r = t.query(QStringLiteral("select a from t order by id"));
+    ASSERT_EQ(r.rows.size(), 3);
+    EXPECT_EQ(r.rows[2][0].toString(), QStringLiteral("again"));
+    EXPECT_EQ(t.scalar(QStringLiteral("if 1=0 select 'a' else select 'b'")).toString(), QStringLiteral("b"));
+}
+
+} // namespace
