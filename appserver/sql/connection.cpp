@@ -38,6 +38,8 @@ Connection::Connection(const QString& path) {
     try {
         // Several sessions share the file: readers must not block the writer, writers wait their turn.
         sqlite3_busy_timeout(m_db, 5000);
+        // No statement of a client may corrupt the file on purpose (writable_schema and the like).
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");

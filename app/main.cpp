@@ -1,0 +1,20 @@
+#include "common/fileversion.h"
+#include "gui/qtdialogs.h"
+#include "login/application.h"
+#include "login/loginwindow.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("qadrex_q %s\n", qadrex::ProgramFileVersion().toUtf8().constData());
+        return 0;
+    }
+    qadrex::QadrexApplication app(argc, argv);
+    qadrex::QtDialogs dialogs;
+    qadrex::ScopedDialogs installed(dialogs);
+    qadrex::Tfrmlogin login;
+    login.show();
+    return app.exec();
+}
