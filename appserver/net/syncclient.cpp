@@ -52,7 +52,7 @@ protocol::Message SyncClient::call(const protocol::Message& request, int timeout
     protocol::Frame frame;
     frame.messageId = m_nextId++;
     frame.payload = protocol::encodeMessage(request);
-    sendRaw(protocol::FrameCodec::encode(frame));
+    sendRaw(protocol::FrameCodec::encode(frame, m_compression));
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         protocol::Frame in = readFrame(int(std::max<qint64>(1, deadline.remainingTime())));

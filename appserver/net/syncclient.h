@@ -45,6 +45,8 @@ public:
     /** True when the server closed the connection within the time. */
     bool waitForClosed(int timeoutMs);
 
+    /** zlib level of the requests this client sends (0: none, the default). */
+    void setCompressionLevel(int level) { m_compression = level; }
     QUuid clientId() const { return m_clientId; }
     void setClientId(const QUuid& id) { m_clientId = id; }
     QTcpSocket& socket() { return m_socket; }
@@ -56,6 +58,7 @@ private:
     protocol::FrameCodec m_codec;
     QUuid m_clientId = QUuid::createUuid();
     std::uint32_t m_nextId = 1;
+    int m_compression = 0;
     std::deque<protocol::EventMessage> m_events;
 };
 

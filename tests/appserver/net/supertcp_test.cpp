@@ -135,6 +135,12 @@ TEST_F(SuperTcp, KeServiceMethods) {
         EXPECT_EQ(QString::fromLatin1(pic.toBytes().toHex()), stored[0][0]);
     }
     EXPECT_TRUE(c->service(kKe, "PicRead", {{"PicID", Value::integer(-5)}}).value("Result").isNull());
+
+    // Compressed requests are read as well.
+    c->setCompressionLevel(9);
+    const QString longSql = "select count(*) from nettest where name<>'" + QString(300, 'z') + "'";
+    EXPECT_EQ(nettest::packetRows(openSql(*c, longSql).value("Result").toBytes()),
+              (QList<QStringList>{{"0"}}));
 }
 
 TEST_F(SuperTcp, BadRequestsAnswerRemoteErrorsAndTheConnectionGoesOn) {
