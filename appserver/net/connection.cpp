@@ -169,8 +169,6 @@ void Connection::abort(const QString& why) {
     if (m_finished)
         return;
     logLine(LogLevel::Warning, QStringLiteral("conn#%1 %2 closed: %3").arg(m_number).arg(m_peer, why));
-    if (m_socket)
-        m_socket->abort();
     finish();
 }
 
@@ -182,15 +180,16 @@ void Connection::finish() {
     if (m_handler)
         m_handler->connectionClosed();
     m_handler.reset();
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
-    }
+    // The place is free before the client can see the close, so it may connect again at once.
     {
         QMutexLocker lock(&m_context.connectionsMutex);
         m_context.connections.remove(this);
     }
     --m_context.activeConnections;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
     logLine(LogLevel::Debug, QStringLiteral("conn#%1 finished").arg(m_number));
     Q_EMIT finished();
 }
