@@ -2,6 +2,7 @@
 #include "protocol/errors.h"
 #include "serverprocess.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -184,8 +185,17 @@ TEST_F(SuperTcp, BadRequestsAnswerRemoteErrorsAndTheConnectionGoesOn) {
 TEST_F(SuperTcp, EventsReachTheSessions) {
     auto a = server->superTcpClient();
     auto b = server->superTcpClient();
+    // Sessions of other tests come and go meanwhile; look for the event of that name.
+    const auto next = [](appserver::SyncClient& c, const QString& name, int timeoutMs = 5000) {
+        QDeadlineTimer deadline(timeoutMs);
+        while (auto e = c.waitEvent(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            if (e->event == name)
+                return e;
+        }
+        return std::optional<EventMessage>();
+    };
     // A learns of B's sign-on.
-    std::optional<EventMessage> e = a->waitEvent(5000);
+    std::optional<EventMessage> e = next(*a, "OnLogin");
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->event, "OnLogin");
     EXPECT_EQ(userInfoFromValue(e->param("aUserInfo")).sessionId, b->clientId().toString());
@@ -198,7 +208,7 @@ TEST_F(SuperTcp, EventsReachTheSessions) {
               0)
         << out.toStdString();
     for (auto* client : {a.get(), b.get()}) {
-        e = client->waitEvent(5000);
+        e = next(*client, "OnSendMessage");
         ASSERT_TRUE(e.has_value());
         EXPECT_EQ(e->event, "OnSendMessage");
         EXPECT_EQ(e->interfaceName, "KeEvents");
@@ -216,22 +226,22 @@ TEST_F(SuperTcp, EventsReachTheSessions) {
     ASSERT_EQ(ServerProcess::runCommand(
                   {"send-message", "--database", server->databasePath(), "--to", "乙货代", "hi b"}),
               0);
-    e = a->waitEvent(5000);
+    e = next(*a, "OnSendMessage");
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->param("aMessage").toText(), "hello");
     EXPECT_TRUE(e->param("aIsPrivateMessage").toBool());
-    e = b->waitEvent(5000);
+    e = next(*b, "OnSendMessage");
     ASSERT_TRUE(e.has_value());
     EXPECT_EQ(e->param("aMessage").toText(), "hi b");
-    EXPECT_FALSE(a->waitEvent(300).has_value());
+    EXPECT_FALSE(next(*a, "OnSendMessage", 300).has_value());
 
     // Sign-off with an empty id ends the caller's own session and tells the others.
     EXPECT_TRUE(
         a->service(names::kLnService, "LogOutApp", {{"SessionID", Value::wideString("")}}).values.empty());
-    e = b->waitEvent(5000);
+    do {
+        e = next(*b, "OnLogOut");
+    } while (e && e->param("aUserID").toText() != a->clientId().toString());
     ASSERT_TRUE(e.has_value());
-    EXPECT_EQ(e->event, "OnLogOut");
-    EXPECT_EQ(e->param("aUserID").toText(), a->clientId().toString());
     EXPECT_THROW(a->service(kKe, "GetAppver"), RemoteError);
 }
 
