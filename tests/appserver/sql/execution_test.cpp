@@ -154,6 +154,7 @@ const Case kCases[] = {
     {"sign-in server parameter", "select * from sys_params where dm='rsql_allxhzt'", "rsql_allxhzt|1"},
     {"next ISO number", "select max(cast(bh as int)) as bh from vwiso where mc='cc'", "12"},
     {"photos", "select count(1) from picture where lb=0 and published=1 and id=1", "1"},
+    {"exec of a text", "declare @s varchar(50)\nset @s = 'select ''a'' + ''b'''\nexec(@s)", "ab"},
     // last: it changes rows the others read
     {"batch with semicolons, newlines and go",
      "update jc set js=1 where jcid=1;update jc set js=2 where jcid=2\ngo\nselect js from jc where jcid<3 "
