@@ -121,6 +121,13 @@ int main(int argc, char* argv[]) {
     print("server_rows", serverRows);
     print("packet_bytes_per_row", serverRows > 0 ? double(packetBytes) / serverRows : 0);
     print("server_ms", serverMs);
+    // The client's share without the network: decoding the same packet into a dataset.
+    const QByteArray packet = work.openAll(kSql).packet;
+    const double decodeMs = bestOf(3, [&] {
+        ClientDataSet ds;
+        ds.loadPacket(packet);
+    });
+    print("client_decode_ms", decodeMs);
 
     QProcess server;
     const ServerPorts ports = startServer(server, db);

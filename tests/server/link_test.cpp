@@ -136,10 +136,12 @@ TEST_F(LinkTest, PushedMessagesReachTheHandler) {
     ASSERT_TRUE(CreateRdm()) << texts().join(u'\n').toStdString();
     const QString session = rdm()->SuperTCPChannel.clientId().toString();
 
-    // The default handler shows messages; private goes to this session, public to all.
+    // The default handler shows messages; private goes to this session, public to all. Events
+    // that arrive while a call waits are handled after it, in the order they came.
     ASSERT_EQ(server.sendMessage(session, QStringLiteral("张三"), QStringLiteral("私事")), 1);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !m_dialogs.calls().isEmpty(); }));
     ASSERT_EQ(server.sendMessage(QStringLiteral("all"), QStringLiteral("服务器"), QStringLiteral("公告")), 1);
+    OpenDataSet(rdm()->dt1, QStringLiteral("select 1 as one"));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
     ASSERT_TRUE(testing::processEventsUntil([&] { return m_dialogs.calls().size() >= 2; }));
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("收到来自张三的私人消息:\n私事"),
                                     QStringLiteral("收到来自服务器的公共消息:\n公告")}));
