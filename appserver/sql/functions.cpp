@@ -139,6 +139,62 @@ void fnAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                                        (isInt[1] ? double(ints[1]) : reals[1]));
 }
 
+// Operands of / and % as SQL Server converts them: integers stay integers, text must be a number.
+bool numericOperands(sqlite3_context* ctx, sqlite3_value** argv, sqlite3_int64* ints, double* reals,
+                     bool* isInt) {
+    for (int i = 0; i < 2; ++i) {
+        const int t = sqlite3_value_type(argv[i]);
+        isInt[i] = true;
+        if (t == SQLITE_INTEGER) {
+            ints[i] = sqlite3_value_int64(argv[i]);
+        } else if (t == SQLITE_FLOAT) {
+            reals[i] = sqlite3_value_double(argv[i]);
+            isInt[i] = false;
+        } else if (t == SQLITE_BLOB || !textToNumber(valueBytes(argv[i]), ints[i], reals[i], isInt[i])) {
+            error(ctx,
+                  QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.")
+                      .arg(textArg(argv[i])));
+            return false;
+        }
+    }
+    return true;
+}
+
+// a / b and a % b: SQL Server fails on a zero divisor where SQLite would answer NULL.
+void divide(sqlite3_context* ctx, sqlite3_value** argv, bool modulo) {
+    if (anyNull(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_int64 ints[2] = {0, 0};
+    double reals[2] = {0, 0};
+    bool isInt[2] = {true, true};
+    if (!numericOperands(ctx, argv, ints, reals, isInt))
+        return;
+    const double divisor = isInt[1] ? double(ints[1]) : reals[1];
+    if (divisor == 0) {
+        error(ctx, QStringLiteral("Divide by zero error encountered."));
+        return;
+    }
+    if (isInt[0] && isInt[1]) {
+        if (ints[1] == -1) // INT64_MIN / -1 overflows
+            sqlite3_result_int64(ctx, modulo ? 0 : -ints[0]);
+        else
+            sqlite3_result_int64(ctx, modulo ? ints[0] % ints[1] : ints[0] / ints[1]);
+        return;
+    }
+    const double dividend = isInt[0] ? double(ints[0]) : reals[0];
+    sqlite3_result_double(ctx, modulo ? std::fmod(dividend, divisor) : dividend / divisor);
+}
+
+void fnDivide(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    divide(ctx, argv, false);
+}
+
+void fnModulo(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    divide(ctx, argv, true);
+}
+
 // charindex(needle, haystack[, start]): 1-based, 0 when absent, letter case ignored like the default
 // collation.
 void fnCharindex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -498,6 +554,8 @@ void registerFunctions(sqlite3* db, FunctionState* state) {
         {"tsql_identity", 0, fnIdentity, false},
         {"tsql_getdate", 0, fnGetdate, false},
         {"tsql_add", 2, fnAdd, true},
+        {"tsql_divide", 2, fnDivide, true},
+        {"tsql_modulo", 2, fnModulo, true},
         {"tsql_charindex", 2, fnCharindex, true},
         {"tsql_charindex", 3, fnCharindex, true},
         {"tsql_len", 1, fnLen, true},

@@ -834,6 +834,15 @@ private:
                 throw SqlError(QStringLiteral("unsupported: subtraction of dates (use datediff)"));
             return binary(op, a, b, arithmeticType(a.type, b.type), 7);
         }
+        if (op == u"/" || op == u"%") {
+            // A non-zero number literal cannot divide by zero; anything else is checked per row.
+            bool literalDivisor = false;
+            if (e.args[1]->kind == ExprKind::Number)
+                literalDivisor = e.args[1]->text.toDouble() != 0;
+            if (!literalDivisor)
+                return call(QString::fromLatin1(op == u"/" ? "tsql_divide" : "tsql_modulo"), {a, b},
+                            arithmeticType(a.type, b.type));
+        }
         return binary(op, a, b, arithmeticType(a.type, b.type), precedence(e, op));
     }
 

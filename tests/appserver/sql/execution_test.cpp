@@ -154,6 +154,8 @@ const Case kCases[] = {
     {"sign-in server parameter", "select * from sys_params where dm='rsql_allxhzt'", "rsql_allxhzt|1"},
     {"next ISO number", "select max(cast(bh as int)) as bh from vwiso where mc='cc'", "12"},
     {"photos", "select count(1) from picture where lb=0 and published=1 and id=1", "1"},
+    {"division as SQL Server", "select 7/2, 7%3, 7.0/2, js/kcjs, mz/0.5 from jc where jcid=1",
+     "3|1|3.5|2|241"},
     {"exec of a text", "declare @s varchar(50)\nset @s = 'select ''a'' + ''b'''\nexec(@s)", "ab"},
     // last: it changes rows the others read
     {"batch with semicolons, newlines and go",
@@ -308,6 +310,8 @@ TEST_F(Execution, BadInputGivesClearErrors) {
         error(QStringLiteral("select cast('abc' as int)")).startsWith(QStringLiteral("Conversion failed")));
     EXPECT_TRUE(
         error(QStringLiteral("select mt + 1 from jc")).startsWith(QStringLiteral("Conversion failed")));
+    EXPECT_EQ(error(QStringLiteral("select js/(js-js) from jc")),
+              QStringLiteral("Divide by zero error encountered."));
     EXPECT_TRUE(error(QStringLiteral("select from where")).startsWith(QStringLiteral("Incorrect syntax")));
     EXPECT_TRUE(
         error(QStringLiteral("select * from jc where (")).startsWith(QStringLiteral("Incorrect syntax")));
