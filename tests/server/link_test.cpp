@@ -6,6 +6,9 @@
 #include "common/system.h"
 #include "common/text.h"
 #include "dataset/clientdataset.h"
+#include "protocol/datapacket.h"
+#include "protocol/framecodec.h"
+#include "protocol/messages.h"
 #include "server/dataaccess.h"
 #include "server/errorreport.h"
 #include "server/linkerrors.h"
@@ -120,6 +123,40 @@ TEST_F(LinkTest, ConnectWatchdogWarnsUntilConnected) {
     module.Connect();
     EXPECT_TRUE(IsConnected);
     EXPECT_FALSE(module.Timer1.isActive());
+}
+
+TEST_F(LinkTest, TheVersionTextDecidesTheServerKind) {
+    struct Case {
+        bool superTcp;
+        QStringList args;
+        QString version;
+        int kind;
+    };
+    const Case cases[] = {
+        {false,
+         {QStringLiteral("--server-version"), QStringLiteral("3.0.0.d1"), QStringLiteral("--version-array")},
+         QStringLiteral("3.0.0.d1"),
+         0}, // a lower-case d does not count
+        {true,
+         {QStringLiteral("--server-version"), QStringLiteral("2D"), QStringLiteral("--version-array")},
+         QStringLiteral("2D"),
+         1},
+    };
+    for (const Case& c : cases) {
+        AppServer server(QStringLiteral("sql"), c.args);
+        testing::prepareSession(server, c.superTcp);
+        ASSERT_TRUE(CreateRdm());
+        EXPECT_EQ(Session.ServerVersion, c.version);
+        EXPECT_EQ(Session.ServerKind, c.kind);
+        // Only dt1, dt2 and dts keep a provider on an SQL-command server.
+        if (!c.superTcp) {
+            EXPECT_EQ(rdm()->dy1.providerName(), c.kind == 0 ? QStringLiteral("dsp10") : QString());
+            EXPECT_EQ(rdm()->dts.providerName(), QStringLiteral("dsp25"));
+            EXPECT_TRUE(rdm()->dy4.providerName().isEmpty());
+        }
+        EndSession();
+        FreeRdm();
+    }
 }
 
 class RecordingHandler : public KeEventsHandler {
@@ -254,6 +291,99 @@ private:
     quint16 m_port = 0;
     std::thread m_thread;
 };
+
+// A socket-transport peer that answers its requests in turn from a script of messages.
+class ScriptedPeer {
+public:
+    explicit ScriptedPeer(std::vector<protocol::Message> answers) : m_answers(std::move(answers)) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        ::listen(m_fd, 4);
+        m_thread = std::thread([this] {
+            const int c = ::accept(m_fd, nullptr, nullptr);
+            if (c < 0)
+                return;
+            protocol::FrameCodec codec;
+            size_t next = 0;
+            char buf[4096];
+            ssize_t n;
+            while (next < m_answers.size() && (n = ::read(c, buf, sizeof buf)) > 0) {
+                codec.feed(QByteArrayView(buf, n));
+                while (auto frame = codec.takeFrame()) {
+                    protocol::Frame out;
+                    out.flags = protocol::FlagAnswer;
+                    out.messageId = frame->messageId;
+                    out.payload = protocol::encodeMessage(m_answers[std::min(next++, m_answers.size() - 1)]);
+                    const QByteArray bytes = protocol::FrameCodec::encode(out);
+                    [[maybe_unused]] auto w = ::write(c, bytes.constData(), size_t(bytes.size()));
+                }
+            }
+            ::close(c);
+        });
+    }
+    ~ScriptedPeer() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    std::vector<protocol::Message> m_answers;
+    int m_fd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+TEST_F(LinkTest, ABadDataPacketLeavesTheDatasetAsItWas) {
+    using protocol::Value;
+    QList<protocol::FieldDef> fields{{QStringLiteral("n"), protocol::FieldType::Integer}};
+    protocol::DataPacketWriter writer(fields);
+    for (int i = 1; i <= 3; ++i) {
+        writer.beginRow();
+        writer.addInt(i);
+        writer.endRow();
+    }
+    const QByteArray good = writer.finish(false);
+    ScriptedPeer peer({
+        protocol::DispatchAnswer{Value::array({Value::wideString(QStringLiteral("9.9.D1"))}),
+                                 {}},                                                        // getappver
+        protocol::DispatchAnswer{Value::integer(1), {Value::array({}), Value::integer(42)}}, // setdbname
+        protocol::DispatchAnswer{Value::byteArray(good), {}},
+        protocol::DispatchAnswer{Value::byteArray(good.left(good.size() - 3)), {}}, // cut short
+        protocol::DispatchAnswer{Value::wideString(QStringLiteral("not a packet")), {}},
+    });
+    IsSuperTcp = false;
+    Session.Protocol = QStringLiteral("socket");
+    Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(peer.port());
+    ASSERT_TRUE(CreateRdm());
+    EXPECT_EQ(Session.ServerVersion, QStringLiteral("9.9.D1")); // element 0 of an array
+    EXPECT_EQ(Session.ServerKind, 1);
+    EXPECT_EQ(Session.ServerTag, 42);
+    ClientDataSet& ds = rdm()->dy1;
+    OpenDataSet(ds, QStringLiteral("select n from t"));
+    ds.setRecNo(2);
+    for (int bad = 0; bad < 2; ++bad) {
+        try {
+            OpenDataSet(ds, QStringLiteral("select other"));
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            EXPECT_NE(dynamic_cast<const ProtocolError*>(&e), nullptr) << e.what();
+            ReportException(e);
+        }
+        EXPECT_EQ(ds.recordCount(), 3);
+        EXPECT_EQ(ds.recNo(), 2);
+        EXPECT_EQ(ds.commandText(), QStringLiteral("select n from t"));
+    }
+    EXPECT_EQ(m_dialogs.calls().size(), 2); // reported ...
+    EXPECT_EQ(m_exits, 0);                  // ... and the program goes on
+}
 
 TEST_F(LinkTest, GarbageFromThePeerRaisesProtocolErrors) {
     GarbageServer peer(QByteArray(64, '\x7f'));
