@@ -2,6 +2,9 @@
 #include "gui/qtdialogs.h"
 #include "login/application.h"
 #include "login/loginwindow.h"
+#ifdef QADREX_HAVE_MAIN_WINDOW
+#include "windows/main/mainhooks.h"
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +17,9 @@ int main(int argc, char* argv[]) {
     qadrex::QadrexApplication app(argc, argv);
     qadrex::QtDialogs dialogs;
     qadrex::ScopedDialogs installed(dialogs);
+#ifdef QADREX_HAVE_MAIN_WINDOW
+    qadrex::Tfrmlogin::setMainWindowFactory(&qadrex::ShowMainWindow);
+#endif
     qadrex::Tfrmlogin login;
     login.show();
     return app.exec();

@@ -87,6 +87,8 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
 
     RegisterKeEventsHandler(this);
     InstallServerLinkUi(this);
+    // A new supertcp login asks for the version policy again.
+    SetVersionPolicyCheck(&CheckVersionPolicy);
 }
 
 Tfrmlogin::~Tfrmlogin() {
