@@ -51,7 +51,7 @@ const QHash<QString, Rule>& rules() {
         {QStringLiteral("lower"), {1, 1, "lower", Shape::Rename, R::Fixed, K::Text, ""}},
         {QStringLiteral("ltrim"), {1, 1, "ltrim", Shape::Rename, R::Fixed, K::Text, ""}},
         {QStringLiteral("rtrim"), {1, 1, "rtrim", Shape::Rename, R::Fixed, K::Text, ""}},
-        {QStringLiteral("replace"), {3, 3, "replace", Shape::Rename, R::Fixed, K::Text, ""}},
+        {QStringLiteral("replace"), {3, 3, "tsql_replace", Shape::Rename, R::Fixed, K::Text, ""}},
         {QStringLiteral("replicate"), {2, 2, "tsql_replicate", Shape::Rename, R::Fixed, K::Text, ""}},
         {QStringLiteral("space"), {1, 1, "tsql_space", Shape::Rename, R::Fixed, K::Text, ""}},
         {QStringLiteral("reverse"), {1, 1, "tsql_reverse", Shape::Rename, R::Fixed, K::Text, ""}},
@@ -199,7 +199,15 @@ Gen callFunction(const Expr& e, FunctionContext& context) {
     QString inner = e.star ? QStringLiteral("*") : join(args);
     if (e.distinct)
         inner.prepend(QStringLiteral("DISTINCT "));
-    return {QString::fromLatin1(rule.sqlite) + u'(' + inner + u')', type, 100};
+    QString sql = QString::fromLatin1(rule.sqlite) + u'(' + inner + u')';
+    // SQL Server averages integers as integers (the sum divided by the count, truncated).
+    if (e.text == u"avg" && !own.isEmpty()) {
+        const QString base = baseTypeName(own.first().type.declType);
+        if (base == u"INT" || base == u"INTEGER" || base == u"SMALLINT" || base == u"TINYINT" ||
+            base == u"BIGINT")
+            sql = QStringLiteral("CAST(") + sql + QStringLiteral(" AS INTEGER)");
+    }
+    return {sql, type, 100};
 }
 
 Gen castExpr(const Expr& e, FunctionContext& context) {

@@ -213,6 +213,19 @@ void fnCharindex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, at < 0 ? 0 : at + 1);
 }
 
+// replace(s, find, with): the search ignores letter case, as under the default collation.
+void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString text = textArg(argv[0]);
+    const QString find = textArg(argv[1]);
+    if (!find.isEmpty())
+        text.replace(find, textArg(argv[2]), Qt::CaseInsensitive);
+    resultText(ctx, text);
+}
+
 void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -556,6 +569,7 @@ void registerFunctions(sqlite3* db, FunctionState* state) {
         {"tsql_add", 2, fnAdd, true},
         {"tsql_divide", 2, fnDivide, true},
         {"tsql_modulo", 2, fnModulo, true},
+        {"tsql_replace", 3, fnReplace, true},
         {"tsql_charindex", 2, fnCharindex, true},
         {"tsql_charindex", 3, fnCharindex, true},
         {"tsql_len", 1, fnLen, true},

@@ -156,6 +156,8 @@ const Case kCases[] = {
     {"photos", "select count(1) from picture where lb=0 and published=1 and id=1", "1"},
     {"division as SQL Server", "select 7/2, 7%3, 7.0/2, js/kcjs, mz/0.5 from jc where jcid=1",
      "3|1|3.5|2|241"},
+    {"avg of integers is an integer", "select avg(js), avg(mz) from jc", "7|80.1666666667"},
+    {"replace ignores letter case", "select replace(jcbh,'jc','X-') from jc where jcid=1", "X-0001"},
     {"exec of a text", "declare @s varchar(50)\nset @s = 'select ''a'' + ''b'''\nexec(@s)", "ab"},
     // last: it changes rows the others read
     {"batch with semicolons, newlines and go",
