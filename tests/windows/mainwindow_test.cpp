@@ -1,0 +1,393 @@
+// The main window end to end on the demo database: lists and totals, searches, refresh timers,
+// tab changes, the container tab, print menus, settings and closing.
+
+#include "common/session.h"
+#include "dataset/clientdataset.h"
+#include "gui/datepicker.h"
+#include "mainfixture.h"
+#include "server/rdm.h"
+#include "windows/grid/datagrid.h"
+#include "windows/main/insearchtabs.h"
+#include "windows/main/intab.h"
+#include "windows/main/listparts.h"
+#include "windows/main/mainhooks.h"
+#include "windows/main/outtab.h"
+#include "windows/main/refreshtimer.h"
+#include "windows/main/settingstab.h"
+#include "windows/queries/inlistquery.h"
+
+#include <QAction>
+#include <QBrush>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <cmath>
+#include <functional>
+
+namespace qadrex {
+namespace {
+
+using testing::MainWindowTest;
+
+struct Totals {
+    int rows = 0;
+    double js = 0, mz = 0, tj = 0;
+};
+
+int column(ClientDataSet& d, const char* name) {
+    return d.fieldIndex(QString::fromLatin1(name));
+}
+
+Totals totalsOf(ClientDataSet& d) {
+    Totals t;
+    t.rows = d.recordCount();
+    for (int row = 0; row < t.rows; ++row) {
+        t.js += d.valueAt(row, column(d, "js")).toDouble();
+        t.mz += d.valueAt(row, column(d, "mz")).toDouble();
+        t.tj += d.valueAt(row, column(d, "tj")).toDouble();
+    }
+    return t;
+}
+
+QString totalsText(const Totals& t) {
+    return InTotalsText(t.js, t.mz, t.tj);
+}
+
+TEST(InTotalsTextTest, PlainNumbersAndZeroForNothing) {
+    EXPECT_EQ(InTotalsText(QVariant(), QVariant(), QVariant()), u"总件数:[0]  总毛重:[0] 总体积:[0]");
+    EXPECT_EQ(InTotalsText(120, 1234.5, 0.1 + 0.2), u"总件数:[120]  总毛重:[1234.5] 总体积:[0.3]");
+    EXPECT_EQ(PlainTotal(QStringLiteral("x")), u"0");
+}
+
+TEST_F(MainWindowTest, OpeningFillsFrameAndInList) {
+    Tfrmjc& w = open();
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("凯特拉仓储互联网查询客户端(")));
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral(")  货代:") + Session.ForwarderName +
+                                         QStringLiteral("  仓库:") + Session.Warehouse));
+    QStringList items;
+    for (int i = 0; i < w.ComboBox6->count(); ++i)
+        items << w.ComboBox6->itemText(i);
+    EXPECT_EQ(items, Session.ForwarderNames + QStringList{QStringLiteral("全部")});
+    EXPECT_EQ(w.ComboBox6->currentText(), u"全部");
+    EXPECT_EQ(w.panelText(2), kVendorLine);
+    EXPECT_EQ(w.inTab->ComboBox3->currentText(), u"预配和库存");
+    EXPECT_EQ(w.inTab->Label1->text(), u"<=日期<=");
+    EXPECT_EQ(w.inTab->DBGrid1->columnCount(), 23);
+    EXPECT_GT(Session.KeepAliveTimerId, 0);
+    // No keltra.ini: both refresh boxes off and disabled, both lists start today.
+    EXPECT_FALSE(w.inTab->CheckBox1->isChecked());
+    EXPECT_FALSE(w.inTab->CheckBox1->isEnabled());
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_EQ(w.inTab->dtp1->date(), QDate::currentDate());
+    EXPECT_EQ(w.outTab->dtp3->date(), QDate::currentDate());
+
+    ClientDataSet& dy1 = rdm()->dy1;
+    const Totals t = totalsOf(dy1);
+    ASSERT_GT(t.rows, 0) << "the demo has records of today";
+    EXPECT_EQ(w.panelText(0), QStringLiteral("总记录:") + QString::number(t.rows));
+    EXPECT_EQ(w.panelText(1), totalsText(t));
+    EXPECT_EQ(dy1.recNo(), t.rows) << "the list opens on its last row";
+}
+
+TEST_F(MainWindowTest, EachStateListsItsRecordsWithTotals) {
+    Tfrmjc& w = open();
+    w.inTab->dtp1->setDate(QDate::currentDate().addDays(-60));
+    const QDateTime from(w.inTab->dtp1->date(), QTime(0, 0));
+    const QDateTime to(QDate::currentDate(), QTime(23, 59, 59));
+    const auto inRange = [&](const QVariant& v) {
+        return v.isValid() && v.toDateTime() >= from && v.toDateTime() <= to;
+    };
+    struct Case {
+        InStatus status;
+        std::function<bool(bool confirmed, int stock, bool expectedIn, bool receivedIn)> holds;
+    };
+    const Case cases[] = {
+        {InStatus::PreAllocated, [](bool c, int, bool e, bool) { return !c && e; }},
+        {InStatus::Received, [](bool c, int, bool, bool r) { return c && r; }},
+        {InStatus::InStock, [](bool c, int s, bool, bool r) { return c && s > 0 && r; }},
+        {InStatus::ShippedOut, [](bool c, int s, bool, bool r) { return c && s == 0 && r; }},
+        {InStatus::PreAllocatedAndInStock,
+         [](bool c, int s, bool e, bool r) { return (!c && e) || (c && s > 0 && r); }},
+        {InStatus::All, [](bool, int, bool e, bool r) { return e || r; }},
+    };
+    ClientDataSet& dy1 = rdm()->dy1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.status));
+        w.inTab->ComboBox3->setCurrentIndex(int(c.status));
+        w.inTab->BitBtn1->click();
+        const Totals t = totalsOf(dy1);
+        EXPECT_GT(t.rows, 0);
+        EXPECT_EQ(w.panelText(0), QStringLiteral("总记录:") + QString::number(t.rows));
+        EXPECT_EQ(w.panelText(1), totalsText(t));
+        for (int row = 0; row < t.rows; ++row) {
+            EXPECT_TRUE(c.holds(dy1.valueAt(row, column(dy1, "jcqr")).toBool(),
+                                dy1.valueAt(row, column(dy1, "kcjs")).toInt(),
+                                inRange(dy1.valueAt(row, column(dy1, "yjrq"))),
+                                inRange(dy1.valueAt(row, column(dy1, "jcrq")))));
+            EXPECT_TRUE(Session.ForwarderIds.contains(dy1.valueAt(row, column(dy1, "hdid")).toInt()));
+        }
+        // The server agrees on how many records the state has.
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from vwjc2 where ") +
+                         dy1.commandText()
+                             .section(QStringLiteral(" where "), 1)
+                             .section(QStringLiteral(" order by"), 0, 0)),
+                  QString::number(t.rows));
+    }
+    // A pre-allocated row is painted in its own colour, a received one is not.
+    w.inTab->ComboBox3->setCurrentIndex(int(InStatus::PreAllocatedAndInStock));
+    w.inTab->BitBtn1->click();
+    bool sawPre = false, sawIn = false;
+    for (int row = 0; row < dy1.recordCount(); ++row) {
+        const bool confirmed = dy1.valueAt(row, column(dy1, "jcqr")).toBool();
+        const QVariant bg = w.inTab->DBGrid1->view()->model()->index(row, 0).data(Qt::BackgroundRole);
+        if (confirmed) {
+            sawIn = true;
+            EXPECT_NE(bg.value<QBrush>().color(), QColor::fromRgb(kPreAllocatedRowColor));
+        } else {
+            sawPre = true;
+            EXPECT_EQ(bg.value<QBrush>().color(), QColor::fromRgb(kPreAllocatedRowColor));
+        }
+    }
+    EXPECT_TRUE(sawPre && sawIn);
+}
+
+TEST_F(MainWindowTest, EmptyListShowsZeroTotals) {
+    Tfrmjc& w = open();
+    w.inTab->dtp1->setDate(QDate(2001, 1, 1));
+    w.inTab->dtp2->setDate(QDate(2001, 1, 2));
+    w.inTab->BitBtn1->click();
+    EXPECT_EQ(w.panelText(0), u"总记录:0");
+    EXPECT_EQ(w.panelText(1), u"总件数:[0]  总毛重:[0] 总体积:[0]");
+}
+
+TEST_F(MainWindowTest, ForwarderPickerLimitsListsByName) {
+    Tfrmjc& w = open();
+    w.inTab->ComboBox3->setCurrentIndex(int(InStatus::All));
+    w.inTab->dtp1->setDate(QDate::currentDate().addDays(-60));
+    w.ComboBox6->setCurrentIndex(0);
+    w.inTab->BitBtn1->click();
+    ClientDataSet& dy1 = rdm()->dy1;
+    ASSERT_GT(dy1.recordCount(), 0);
+    for (int row = 0; row < dy1.recordCount(); ++row)
+        EXPECT_EQ(dy1.valueAt(row, column(dy1, "hd")).toString(), Session.ForwarderNames.first());
+}
+
+TEST_F(MainWindowTest, StatusPanelFollowsListFilledLastAndTabSwitchDiscardsSearch) {
+    Tfrmjc& w = open();
+    const QString inCount = w.panelText(0);
+    const QString totals = w.panelText(1);
+    const QString listSql = rdm()->dy1.commandText();
+
+    // A search replaces the list until the 进仓 tab is entered again.
+    w.inTab->searches->setCurrentIndex(5);
+    w.inTab->searches->Edit7->setText(QStringLiteral("NO-SUCH-CONTRACT"));
+    w.inTab->searches->btnContractExact->click();
+    EXPECT_EQ(w.panelText(0), u"总记录:0");
+    EXPECT_NE(rdm()->dy1.commandText(), listSql);
+
+    w.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(w.panelText(0), QStringLiteral("总记录:") + QString::number(rdm()->dy2.recordCount()));
+    EXPECT_EQ(w.panelText(1), u"总件数:[0]  总毛重:[0] 总体积:[0]") << "totals follow the 进仓 list only";
+    EXPECT_TRUE(w.ComboBox6->isVisible());
+    w.PageControl1->setCurrentIndex(2);
+    EXPECT_FALSE(w.ComboBox6->isVisible());
+    w.PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(rdm()->dy1.commandText(), listSql);
+    EXPECT_EQ(w.panelText(0), inCount);
+    EXPECT_EQ(w.panelText(1), totals);
+}
+
+TEST_F(MainWindowTest, RefreshTimerReRunsTheSearch) {
+    Tfrmjc& w = open();
+    ClientDataSet& dy1 = rdm()->dy1;
+    ASSERT_GE(dy1.recordCount(), 2);
+    const QString first = dy1.valueAt(0, column(dy1, "jcid")).toString();
+    const QString second = dy1.valueAt(1, column(dy1, "jcid")).toString();
+    execute(QStringLiteral("update jc set bz2='刷新测试' where jcid=") + first);
+    w.inTab->searches->setCurrentIndex(6);
+    w.inTab->searches->Edit8->setText(QStringLiteral("刷新测试"));
+    w.inTab->searches->btnRemarkExact->click();
+    ASSERT_EQ(dy1.recordCount(), 1);
+    const QString searchSql = dy1.commandText();
+
+    execute(QStringLiteral("update jc set bz2='刷新测试' where jcid=") + second);
+    w.Timer1->fire();
+    EXPECT_EQ(dy1.commandText(), searchSql);
+    EXPECT_EQ(dy1.recordCount(), 2);
+    EXPECT_EQ(w.panelText(0), u"总记录:2");
+
+    // The container timer re-runs the container list the same way.
+    w.PageControl1->setCurrentIndex(1);
+    const QString outSql = rdm()->dy2.commandText();
+    w.Timer2->fire();
+    EXPECT_EQ(rdm()->dy2.commandText(), outSql);
+}
+
+TEST_F(MainWindowTest, SearchesFillTheListWithQuotedTextAndCheckedNumbers) {
+    Tfrmjc& w = open();
+    TInSearchTabs& s = *w.inTab->searches;
+    ClientDataSet& dy1 = rdm()->dy1;
+    const QString jcbh = dy1.fieldByName(QStringLiteral("jcbh")).asString();
+
+    // The 进仓编号 tab opens with both date boxes cleared and status 全部.
+    EXPECT_FALSE(s.dtp11->isChecked());
+    EXPECT_FALSE(s.dtp12->isChecked());
+    EXPECT_EQ(s.ComboBox4->currentText(), u"全部");
+    EXPECT_TRUE(s.dtp5->isChecked());
+    s.Edit1->setText(jcbh);
+    Q_EMIT s.Edit1->returnPressed();
+    ASSERT_EQ(dy1.recordCount(), 1);
+    EXPECT_EQ(dy1.fieldByName(QStringLiteral("jcbh")).asString(), jcbh);
+
+    // An apostrophe is a character like any other.
+    const QString before = dy1.commandText();
+    s.Edit4->setText(QStringLiteral("O'NEIL"));
+    Q_EMIT s.Edit4->returnPressed();
+    EXPECT_EQ(dy1.recordCount(), 0);
+    EXPECT_TRUE(dy1.commandText().contains(QStringLiteral("mt like '%O''NEIL%'")));
+
+    // An empty box does nothing.
+    s.Edit2->clear();
+    s.Edit6->clear();
+    const QString afterMarks = dy1.commandText();
+    s.btnGoods->click();
+    EXPECT_EQ(dy1.commandText(), afterMarks);
+    EXPECT_NE(afterMarks, before);
+
+    // Quantity: a value that is not a number is refused with its message and nothing is queried.
+    s.setCurrentIndex(4);
+    EXPECT_EQ(s.ComboBox1->currentText(), u"件数");
+    EXPECT_EQ(s.Edit5->text(), u"0");
+    s.Edit5->setText(QStringLiteral("1;drop"));
+    s.btnQuantity->click();
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls()[0].caption, u"输入错误");
+    EXPECT_EQ(m_dialogs.calls()[0].text, u"请输入一个合法的数字!");
+    EXPECT_EQ(m_dialogs.calls()[0].icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(dy1.commandText(), afterMarks);
+    s.ComboBox2->setCurrentIndex(1);
+    s.Edit5->setText(QStringLiteral("1"));
+    s.btnQuantity->click();
+    EXPECT_GT(dy1.recordCount(), 0);
+    for (int row = 0; row < dy1.recordCount(); ++row)
+        EXPECT_GE(dy1.valueAt(row, column(dy1, "js")).toInt(), 1);
+}
+
+TEST_F(MainWindowTest, ContainerTabListsLinesAndStatusTexts) {
+    Tfrmjc& w = open();
+    w.outTab->dtp3->setDate(QDate::currentDate().addDays(-60));
+    w.PageControl1->setCurrentIndex(1);
+    ClientDataSet& dy2 = rdm()->dy2;
+    ClientDataSet& dy3 = rdm()->dy3;
+    ASSERT_GT(dy2.recordCount(), 0);
+    EXPECT_EQ(dy2.recNo(), dy2.recordCount());
+    EXPECT_EQ(w.panelText(0), QStringLiteral("总记录:") + QString::number(dy2.recordCount()));
+    EXPECT_EQ(w.outTab->DBGrid2->columnCount(), 17);
+    EXPECT_EQ(w.outTab->DBGrid3->columnCount(), 13);
+    // Demo default: every status on, six status items and no status condition for 全部.
+    EXPECT_EQ(w.outTab->ComboBox5->count(), 6);
+    EXPECT_FALSE(dy2.commandText().contains(QStringLiteral("xhzt<=3")));
+    const int xhzt = column(dy2, "xhzt");
+    EXPECT_FALSE(dy2.displayTextAt(0, xhzt).isEmpty());
+    for (dy2.first(); !dy2.eof(); dy2.next()) {
+        const QString id = dy2.fieldByName(QStringLiteral("xhid")).asString();
+        EXPECT_TRUE(dy3.commandText().contains(QStringLiteral("xhid=") + id));
+        for (int row = 0; row < dy3.recordCount(); ++row)
+            EXPECT_EQ(dy3.valueAt(row, column(dy3, "xhid")).toString(), id);
+    }
+    // The status list moves the date kind only.
+    const QString sql = dy2.commandText();
+    w.outTab->ComboBox5->setCurrentIndex(2);
+    EXPECT_EQ(w.outTab->ComboBox7->currentText(), u"进场日期");
+    EXPECT_EQ(dy2.commandText(), sql);
+
+    // A search ignores the date range; an empty container list empties the line grid.
+    w.outTab->Edit9->setText(QStringLiteral("NOSUCH"));
+    Q_EMIT w.outTab->Edit9->returnPressed();
+    EXPECT_EQ(dy2.recordCount(), 0);
+    EXPECT_EQ(dy3.recordCount(), 0);
+    EXPECT_EQ(dy3.commandText(), u"select * from vwcc where xhid=0");
+    EXPECT_EQ(w.panelText(0), u"总记录:0");
+}
+
+TEST_F(MainWindowTest, AllStatusesOptionOffLimitsContainers) {
+    execute(QStringLiteral("update sys_params set v='否' where dm='rsql_allxhzt'"));
+    ASSERT_TRUE(signIn(*s_server, testing::kDemoUser, testing::kDemoPassword));
+    Tfrmjc& w = open();
+    w.outTab->dtp3->setDate(QDate::currentDate().addDays(-60));
+    w.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(w.outTab->ComboBox5->count(), 4);
+    ClientDataSet& dy2 = rdm()->dy2;
+    EXPECT_TRUE(dy2.commandText().contains(QStringLiteral(" and xhzt<=3")));
+    for (int row = 0; row < dy2.recordCount(); ++row)
+        EXPECT_LE(dy2.valueAt(row, column(dy2, "xhzt")).toInt(), 3);
+    w.outTab->Edit9->setText(QStringLiteral("U"));
+    w.outTab->btnContainerLike->click();
+    EXPECT_TRUE(dy2.commandText().contains(QStringLiteral(" and xhzt<4")));
+    for (int row = 0; row < dy2.recordCount(); ++row) {
+        const int status = dy2.valueAt(row, column(dy2, "xhzt")).toInt();
+        EXPECT_TRUE(status >= 1 && status <= 3) << status;
+    }
+    execute(QStringLiteral("update sys_params set v='是' where dm='rsql_allxhzt'"));
+}
+
+TEST_F(MainWindowTest, PrintMenusListPlanNamesAndSayPrintingIsNotAvailable) {
+    Tfrmjc& w = open();
+    for (QToolButton* button : {w.inTab->PDJButton1, w.outTab->PDJButton2}) {
+        QMenu* menu = button->menu();
+        Q_EMIT menu->aboutToShow();
+        Q_EMIT menu->aboutToShow(); // rebuilt, not appended to
+        const QList<QAction*> items = menu->actions();
+        ASSERT_GE(items.size(), 2);
+        EXPECT_EQ(items[0]->text(), u"打印设计");
+        EXPECT_TRUE(items[1]->isSeparator());
+        QStringList names;
+        for (QAction* item : items.mid(2))
+            if (!item->isSeparator() && !item->menu())
+                names << PlanNameOf(item);
+        EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size()) << "each plan once";
+        m_dialogs.clearCalls();
+        items[0]->trigger();
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.calls()[0].caption, kQueryCaption);
+        EXPECT_EQ(m_dialogs.calls()[0].text, kPrintingUnavailable);
+        EXPECT_EQ(m_dialogs.calls()[0].icon, Dialogs::Icon::Information);
+    }
+    QMenu* out = w.outTab->PDJButton2->menu();
+    EXPECT_EQ(out->actions().last()->text(), u"装箱单");
+    EXPECT_NE(out->actions().last()->menu(), nullptr);
+}
+
+TEST_F(MainWindowTest, DoubleClickOpensDetailHookOnlyWithRows) {
+    int opened = 0;
+    SetInDetailHook([&opened] { ++opened; });
+    Tfrmjc& w = open();
+    w.inTab->DBGrid1DblClick();
+    EXPECT_EQ(opened, 1);
+    w.inTab->dtp1->setDate(QDate(2001, 1, 1));
+    w.inTab->dtp2->setDate(QDate(2001, 1, 1));
+    w.inTab->BitBtn1->click();
+    w.inTab->DBGrid1DblClick();
+    EXPECT_EQ(opened, 1);
+    SetInDetailHook(nullptr);
+}
+
+TEST_F(MainWindowTest, ClosingEndsTheSessionAndFreesTheDataModule) {
+    Tfrmjc& w = open();
+    EXPECT_GT(Session.KeepAliveTimerId, 0);
+    w.close();
+    EXPECT_EQ(rdm(), nullptr);
+    EXPECT_EQ(Session.KeepAliveTimerId, 0);
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+} // namespace
+} // namespace qadrex

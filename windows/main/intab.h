@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace qadrex {
+
+class ClientDataSet;
+class DataGrid;
+class RecordNavigator;
+class TInSearchTabs;
+
+/** Background of a pre-allocated record's row in the warehouse-in list. */
+inline constexpr QRgb kPreAllocatedRowColor = qRgb(211, 232, 250);
+
+/** A total as the status bar shows it: plain decimal text, "0" when it is not a number. */
+QString PlainTotal(const QVariant& total);
+
+/** The totals panel: "总件数:[js]  总毛重:[mz] 总体积:[tj]". */
+QString InTotalsText(const QVariant& pieces, const QVariant& grossWeight, const QVariant& volume);
+
+/** The 进仓 tab: top bar, the warehouse-in list of rdm.dy1 and the search tabs below it. */
+class TInTab : public QWidget {
+    Q_OBJECT
+
+public:
+    /** forwarderPicker is the main window's forwarder list (read by QueryInList only). */
+    TInTab(QComboBox* forwarderPicker, QWidget* parent = nullptr);
+
+    QPushButton* BitBtn1;
+    QDateEdit* dtp1;
+    QLabel* Label1;
+    QDateEdit* dtp2;
+    QComboBox* ComboBox3;
+    QCheckBox* CheckBox1;
+    QToolButton* PDJButton1;
+    DataGrid* DBGrid1;
+    RecordNavigator* DBNavigator1;
+    TInSearchTabs* searches;
+
+    /** Creates the grid's columns, each with a title button. */
+    void createColumns();
+    /** Builds the list query from the top bar and the forwarder picker, fills rdm.dy1 and goes to the last
+     * row. */
+    void QueryInList();
+    /** After-open handler of rdm.dy1: full bzcc text, record count and totals. */
+    void ShowInTotals(ClientDataSet& dataSet);
+    /** "刷新(&R)". */
+    void BitBtn1Click();
+    /** The status list changed: only the date label follows. */
+    void ComboBox3Change();
+    /** Double-click on the grid: the detail window when the list has rows. */
+    void DBGrid1DblClick();
+    /** Rebuilds the list-print menu. */
+    void PDJButton1Popup(QMenu* menu);
+
+Q_SIGNALS:
+    /** Panel 1 text after the list was filled. */
+    void recordCountShown(const QString& text);
+    /** Panel 2 text after the list was filled. */
+    void totalsShown(const QString& text);
+
+private:
+    QComboBox* m_forwarderPicker;
+};
+
+} // namespace qadrex

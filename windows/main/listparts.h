@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QDateEdit;
+class QMenu;
+class QToolButton;
+
+namespace qadrex {
+
+class ClientDataSet;
+
+/** Adds one item per plan name that sql returns (read into dataSet); a chosen item calls onChosen(name). */
+void AddPlanItems(QMenu* menu, ClientDataSet& dataSet, const QString& sql,
+                  const std::function<void(const QString&)>& onChosen);
+
+/** The plan name an item of AddPlanItems stands for (its caption, without access-key escaping). */
+QString PlanNameOf(const QAction* item);
+
+/** A "列表打印" button whose menu is rebuilt by rebuild each time it opens. */
+QToolButton* ListPrintButton(QWidget* parent, const std::function<void(QMenu*)>& rebuild);
+
+/** A date picker without check box showing "yyyy-MM-dd". */
+QDateEdit* PlainDatePicker(QWidget* parent);
+
+/** First, previous, next and last over a dataset (looked up on each click, as rdm's may be replaced). */
+class RecordNavigator : public QWidget {
+    Q_OBJECT
+
+public:
+    RecordNavigator(std::function<ClientDataSet*()> dataSet, QWidget* parent = nullptr);
+
+    void first();
+    void prior();
+    void next();
+    void last();
+
+private:
+    ClientDataSet* openDataSet() const;
+
+    std::function<ClientDataSet*()> m_dataSet;
+};
+
+} // namespace qadrex

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+
+namespace qadrex {
+
+class ClientDataSet;
+class DataGrid;
+class RecordNavigator;
+
+/** The 出仓 tab: the container list of rdm.dy2, the lines of the current container (rdm.dy3) and searches. */
+class TOutTab : public QWidget {
+    Q_OBJECT
+
+public:
+    /** forwarderPicker is the main window's forwarder list (read by QueryOutList only). */
+    TOutTab(QComboBox* forwarderPicker, QWidget* parent = nullptr);
+
+    QPushButton* BitBtn2;
+    QDateEdit* dtp3;
+    QComboBox* ComboBox7;
+    QDateEdit* dtp4;
+    QComboBox* ComboBox5;
+    QCheckBox* CheckBox2;
+    QToolButton* PDJButton2;
+    QSplitter* Splitter1;
+    DataGrid* DBGrid2;
+    DataGrid* DBGrid3;
+    RecordNavigator* DBNavigator2;
+    QTabWidget* PageControl3;
+    QLineEdit* Edit9;
+    QLineEdit* Edit10;
+    QLineEdit* Edit11;
+    QPushButton* btnContainerExact;
+    QPushButton* btnContainerLike;
+    QPushButton* btnInNumberExact;
+    QPushButton* btnInNumberLike;
+    QPushButton* btnBillExact;
+    QPushButton* btnBillLike;
+
+    /** Switches the statuses 审核箱 and 出场箱 on (the "rsql_allxhzt" option): two more status items. */
+    void setAllStatuses(bool on);
+    bool allStatuses() const { return m_allStatuses; }
+    /** Creates the columns of both grids, each with a title button. */
+    void createColumns();
+
+    /** Builds the container list query from the top bar and the forwarder picker, fills rdm.dy2, goes last.
+     */
+    void QueryOutList();
+    /** After-open handler of rdm.dy2: record count, status texts, an empty line grid for an empty list. */
+    void AfterOutListOpen(ClientDataSet& dataSet);
+    /** After-scroll handler of rdm.dy2: reads the lines of the current container into rdm.dy3. */
+    void LoadContainerLines(ClientDataSet& dataSet);
+    /** The status list changed: only the date kind follows. */
+    void ComboBox5Change();
+    /** Container number (0), warehouse-in number (1) or bill of lading (2) search. */
+    void search(int field, bool exact);
+    /** Rebuilds the list-print menu. */
+    void PDJButton2Popup(QMenu* menu);
+
+Q_SIGNALS:
+    /** Panel 1 text after the list was filled. */
+    void recordCountShown(const QString& text);
+
+private:
+    QComboBox* m_forwarderPicker;
+    bool m_allStatuses = false;
+};
+
+} // namespace qadrex
