@@ -18,7 +18,7 @@ using namespace qadrex;
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 const char* const kSql = "select * from vwjc2";
 
 // Reads every column of every row as its storage class, as a server must to send it.
@@ -63,11 +63,13 @@ qint64 plainSqlite(const QString& path, int* rows) {
     return ns;
 }
 
-qint64 serverSide(const QString& path, int level, int* rows, qsizetype* bytes) {
+qint64 serverSide(const QString& path, int level, int* rows, qsizetype* bytes, qint64* sqlNs = nullptr) {
     appserver::SqlWork work(path);
     QElapsedTimer t;
     t.start();
     const appserver::PacketResult r = work.openAll(QString::fromLatin1(kSql));
+    if (sqlNs)
+        *sqlNs = t.nsecsElapsed();
     protocol::ServiceAnswer answer;
     answer.values.push_back({protocol::names::kResult, protocol::Value::byteArray(r.packet)});
     protocol::Frame frame;
@@ -97,14 +99,18 @@ int main(int argc, char* argv[]) {
     int serverRows = 0;
     qsizetype bytes = 0;
     qsizetype compressedBytes = 0;
+    qint64 sqlLayer = std::numeric_limits<qint64>::max();
     for (int i = 0; i < kRuns; ++i) {
         plain = std::min(plain, plainSqlite(path, &plainRows));
-        server = std::min(server, serverSide(path, 0, &serverRows, &bytes));
+        qint64 sqlNs = 0;
+        server = std::min(server, serverSide(path, 0, &serverRows, &bytes, &sqlNs));
+        sqlLayer = std::min(sqlLayer, sqlNs);
     }
     compressed = serverSide(path, 2, &serverRows, &compressedBytes);
     std::printf("rows=%d\n", serverRows);
     std::printf("plain_rows=%d\n", plainRows);
     std::printf("sqlite_step_ms=%.1f\n", double(plain) / 1e6);
+    std::printf("sql_layer_and_packet_ms=%.1f\n", double(sqlLayer) / 1e6);
     std::printf("server_ms=%.1f\n", double(server) / 1e6);
     std::printf("answer_bytes=%lld\n", static_cast<long long>(bytes));
     std::printf("server_level2_ms=%.1f\n", double(compressed) / 1e6);
