@@ -6,6 +6,7 @@
 #include "common/network.h"
 #include "common/session.h"
 #include "common/text.h"
+#include "gui/helpkey.h"
 #include "protocol/errors.h"
 #include "server/errorreport.h"
 #include "server/rdm.h"
@@ -87,6 +88,7 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
 
     RegisterKeEventsHandler(this);
     InstallServerLinkUi(this);
+    InstallHelpKey(this, QStringLiteral("frmlogin"));
     // A new supertcp login asks for the version policy again.
     SetVersionPolicyCheck(&CheckVersionPolicy);
 }

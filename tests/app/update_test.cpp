@@ -181,6 +181,21 @@ TEST_F(UpdateTest, DownloadThatFailsItsChecksChangesNothing) {
     }
 }
 
+TEST_F(UpdateTest, ForcedUpdateDownloadsAndEndsNormally) {
+    AppServer server(QStringLiteral("provider"));
+    const QByteArray program = payload();
+    testing::insertChunks(server.databasePath(), testing::cutIntoChunks(program, kChunk, 0, 1),
+                          ProgramFileVersion());
+    ASSERT_TRUE(connect(server));
+    ForcedUpdate();
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << dialogTexts(m_dialogs).join(u'|').toStdString();
+    EXPECT_EQ(readAll(newFilePath()), program);
+    EXPECT_EQ(m_swaps, QStringList{newFileName()});
+    EXPECT_EQ(m_quits, 1);
+    // Ended normally: no copy of the program is killed.
+    EXPECT_TRUE(m_killedPrograms.isEmpty());
+}
+
 TEST(VerifyDownloadTest, Rules) {
     DownloadFacts good;
     good.ids = {3, 4, 9};
