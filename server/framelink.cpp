@@ -10,6 +10,12 @@
 
 namespace qadrex {
 
+namespace {
+
+constexpr qint64 kReadChunk = 1024 * 1024;
+
+} // namespace
+
 FrameLink::FrameLink(QObject* parent) : QObject(parent) {}
 
 FrameLink::~FrameLink() {
@@ -115,8 +121,14 @@ protocol::Message FrameLink::call(const protocol::Message& request, int timeoutM
 void FrameLink::pump() {
     if (!m_socket)
         return;
-    while (m_socket->bytesAvailable() > 0 && !m_codec.failed())
-        m_codec.feed(m_socket->readAll());
+    // One reused buffer: a fresh block per read would fault in new pages for every chunk.
+    while (m_socket->bytesAvailable() > 0 && !m_codec.failed()) {
+        m_readBuffer.resize(qsizetype(std::min<qint64>(m_socket->bytesAvailable(), kReadChunk)));
+        const qint64 n = m_socket->read(m_readBuffer.data(), m_readBuffer.size());
+        if (n <= 0)
+            break;
+        m_codec.feed(QByteArrayView(m_readBuffer.constData(), qsizetype(n)));
+    }
     while (auto frame = m_codec.takeFrame()) {
         if (frame->flags & protocol::FlagEvent) {
             try {

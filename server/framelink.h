@@ -64,6 +64,7 @@ private:
 
     QTcpSocket* m_socket = nullptr;
     protocol::FrameCodec m_codec;
+    QByteArray m_readBuffer;
     std::uint32_t m_nextId = 1;
     std::uint32_t m_waitingFor = 0;
     bool m_answered = false;
