@@ -1,75 +1,13 @@
-#include "appserver.h"
-#include "appserver/demo/demodatabase.h"
 #include "operatorcommand.h"
 #include "protocol/errors.h"
-#include "serverlog.h"
+#include "serverrun.h"
+#include "serversettings.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace qadrex;
 using namespace qadrex::appserver;
-
-namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
-}
-
-void print(const QString& text) {
-    const QByteArray utf8 = text.toUtf8() + '\n';
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
-    std::fflush(stdout);
-}
-
-int serve(const ServerSettings& settings) {
-    setLogLevel(settings.logLevel);
-    if (!QFileInfo::exists(settings.databasePath)) {
-        logLine(LogLevel::Info, QStringLiteral("creating the demo database %1").arg(settings.databasePath));
-        demo::createDemoDatabase(settings.databasePath);
-    }
-    AppServer server(settings);
-    if (!server.listen()) {
-        logLine(LogLevel::Error, server.errorText());
-        return 1;
-    }
-    // Signals only write a byte; the event loop reads it and stops in order.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
-        return 1;
-    QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, qApp, [&] {
-        char c;
-        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
-        logLine(LogLevel::Info, QStringLiteral("stopping"));
-        server.stop(QStringLiteral("server shutting down"));
-        QCoreApplication::quit();
-    });
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    print(QStringLiteral("appserver %1 (%2 server), database %3")
-              .arg(settings.versionText,
-                   settings.versionText.contains(QLatin1Char('D')) ? QStringLiteral("SQL-command")
-                                                                   : QStringLiteral("provider"),
-                   settings.databasePath));
-    print(QStringLiteral("socket port=%1").arg(server.socketPort()));
-    print(QStringLiteral("supertcp port=%1").arg(server.superTcpPort()));
-    for (const demo::DemoAccount& a : demo::demoAccounts())
-        print(QStringLiteral("demo account: %1 / %2 (%3)").arg(a.user, a.password, a.forwarderName));
-    print(QStringLiteral("ready"));
-    return QCoreApplication::exec();
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -79,20 +17,20 @@ int main(int argc, char* argv[]) {
     try {
         switch (cl.action) {
         case CommandLine::Action::Help:
-            print(cl.helpText);
+            printLine(cl.helpText);
             return 0;
         case CommandLine::Action::Version:
-            print(QStringLiteral("appserver %1").arg(QCoreApplication::applicationVersion()));
+            printLine(QStringLiteral("appserver %1").arg(QCoreApplication::applicationVersion()));
             return 0;
         case CommandLine::Action::Error:
             std::fprintf(stderr, "%s\n\n%s", qPrintable(cl.error), cl.helpText.toLocal8Bit().constData());
             return 2;
         case CommandLine::Action::SendMessage:
-            print(QStringLiteral("sent to %1 session(s)")
-                      .arg(sendOperatorMessage(cl.settings, cl.to, cl.from, cl.message)));
+            printLine(QStringLiteral("sent to %1 session(s)")
+                          .arg(sendOperatorMessage(cl.settings, cl.to, cl.from, cl.message)));
             return 0;
         case CommandLine::Action::Serve:
-            return serve(cl.settings);
+            return runServer(cl.settings);
         }
     } catch (const Error& e) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(e.className()), e.message().toLocal8Bit().constData());
