@@ -53,8 +53,8 @@ protected:
     int m_exits = 0;
 };
 
-// A port nobody listens on.
-quint16 deadPort() {
+// A listening socket on a free loopback port; its descriptor.
+int listenOnLoopback(quint16& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -62,8 +62,16 @@ quint16 deadPort() {
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    port = ntohs(a.sin_port);
+    ::listen(fd, 4);
+    return fd;
+}
+
+// A port nobody listens on.
+quint16 deadPort() {
+    quint16 port = 0;
+    ::close(listenOnLoopback(port));
+    return port;
 }
 
 TEST_F(LinkTest, FailedConnectionsAreReportedAndLeaveNoModule) {
@@ -257,15 +265,7 @@ TEST_F(LinkTest, SuperTcpReconnectsAndLogsInAgain) {
 class GarbageServer {
 public:
     explicit GarbageServer(QByteArray answer) : m_answer(std::move(answer)) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        ::listen(m_fd, 4);
+        m_fd = listenOnLoopback(m_port);
         m_thread = std::thread([this] {
             for (;;) {
                 const int c = ::accept(m_fd, nullptr, nullptr);
@@ -296,15 +296,7 @@ private:
 class ScriptedPeer {
 public:
     explicit ScriptedPeer(std::vector<protocol::Message> answers) : m_answers(std::move(answers)) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        ::listen(m_fd, 4);
+        m_fd = listenOnLoopback(m_port);
         m_thread = std::thread([this] {
             const int c = ::accept(m_fd, nullptr, nullptr);
             if (c < 0)

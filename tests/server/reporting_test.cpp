@@ -113,6 +113,31 @@ TEST_F(ReportingTest, TwoErrorsInQuickSuccessionShowOneDialog) {
     EXPECT_TRUE(only().text.endsWith(QStringLiteral("first")));
 }
 
+TEST_F(ReportingTest, AnOpenErrorWindowSuppressesTheReport) {
+    QWidget errorWindow;
+    errorWindow.setWindowTitle(ApplicationTitle() + QStringLiteral("-错误"));
+    errorWindow.show();
+    ReportException(SocketConnectionError(QStringLiteral("lost")));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_exits, 0);
+    errorWindow.hide();
+    ReportException(SqlError(QStringLiteral("x")));
+    EXPECT_EQ(m_dialogs.calls().size(), 1);
+}
+
+TEST(KeepAliveTimerTest, TicksUntilTheSessionEnds) {
+    testing::ensureApplication();
+    int ticks = 0;
+    StartKeepAliveTimer([&] { ++ticks; }, 5);
+    EXPECT_GT(Session.KeepAliveTimerId, 0);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return ticks >= 2; }));
+    EndSession(); // no data module: only the timer stops
+    EXPECT_EQ(Session.KeepAliveTimerId, 0);
+    const int seen = ticks;
+    testing::processEventsUntil([] { return false; }, 50);
+    EXPECT_EQ(ticks, seen);
+}
+
 TEST(ServerMessageTest, MessagesAndUpdateNotices) {
     testing::ensureApplication();
     Session.FileVersion = QStringLiteral("1.0.0.1");
