@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
@@ -279,6 +280,55 @@ TEST_F(MainWindowTest, SearchesFillTheListWithQuotedTextAndCheckedNumbers) {
     EXPECT_GT(dy1.recordCount(), 0);
     for (int row = 0; row < dy1.recordCount(); ++row)
         EXPECT_GE(dy1.valueAt(row, column(dy1, "js")).toInt(), 1);
+}
+
+TEST_F(MainWindowTest, EnterRunsEachBoxsSearchAndUpperCaseBoxesCapitalise) {
+    Tfrmjc& w = open();
+    TInSearchTabs& s = *w.inTab->searches;
+    TOutTab& o = *w.outTab;
+    const struct {
+        QLineEdit* box;
+        bool upperCase;
+        QString fragment; // what the search's text holds for the typed "ab7"
+        bool containers;
+    } cases[] = {
+        {s.Edit1, true, QStringLiteral("jcbh='AB7'"), false},
+        {s.Edit2, false, QStringLiteral("hwmc='ab7'"), false},
+        {s.Edit6, false, QStringLiteral("hh='ab7'"), false},
+        {s.Edit3, false, QStringLiteral("hz='ab7'"), false},
+        {s.Edit4, true, QStringLiteral("mt like '%AB7%'"), false},
+        {s.Edit7, true, QStringLiteral("hth='AB7'"), false},
+        {s.Edit8, false, QStringLiteral("bz2 like '%ab7%'"), false},
+        {s.Edit21, true, QStringLiteral("hh='AB7'"), false},
+        {o.Edit9, true, QStringLiteral("xh='AB7'"), true},
+        {o.Edit10, true, QStringLiteral("jcbh='AB7'"), true},
+        {o.Edit11, false, QStringLiteral("tdh='ab7'"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fragment.toStdString());
+        s.Edit2->clear();
+        s.Edit6->clear();
+        c.box->setText(QStringLiteral("ab7"));
+        Q_EMIT c.box->textEdited(c.box->text()); // as typing does
+        EXPECT_EQ(c.box->text(), c.upperCase ? u"AB7" : u"ab7");
+        Q_EMIT c.box->returnPressed();
+        EXPECT_TRUE((c.containers ? rdm()->dy2 : rdm()->dy1).commandText().contains(c.fragment));
+        c.box->clear();
+    }
+    s.Edit5->setText(QStringLiteral("3"));
+    Q_EMIT s.Edit5->returnPressed();
+    EXPECT_TRUE(rdm()->dy1.commandText().contains(QStringLiteral(" js=3")));
+}
+
+TEST_F(MainWindowTest, RestoringPlacesTheWindowAtTheTopLeftOfTheScreen) {
+    Tfrmjc& w = open();
+    w.showMaximized();
+    w.showNormal();
+    const QRect screen = w.screen()->geometry();
+    EXPECT_EQ(w.geometry().topLeft(), screen.topLeft());
+    // The offscreen screen is narrower than the window's layouts allow.
+    EXPECT_EQ(w.geometry().width(), std::max(screen.width(), w.minimumSizeHint().width()));
+    EXPECT_EQ(w.geometry().height(), screen.height() - 24);
 }
 
 TEST_F(MainWindowTest, ContainerTabListsLinesAndStatusTexts) {

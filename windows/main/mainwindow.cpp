@@ -3,6 +3,7 @@
 #include "common/checks.h"
 #include "common/session.h"
 #include "common/text.h"
+#include "gui/helpkey.h"
 #include "insearchtabs.h"
 #include "intab.h"
 #include "outtab.h"
@@ -84,6 +85,7 @@ Tfrmjc::Tfrmjc(QWidget* parent)
     connect(Timer1, &RefreshTimer::timeout, this, &Tfrmjc::Timer1Timer);
     connect(Timer2, &RefreshTimer::timeout, this, &Tfrmjc::Timer2Timer);
 
+    InstallHelpKey(this, QStringLiteral("frmjc"));
     attachHandlers();
     // The periodic keep-alive only queues KeepAlive onto this thread when it fires.
     StartKeepAliveTimer([] { KeepAlive(); });
