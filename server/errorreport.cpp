@@ -84,6 +84,11 @@ bool TranslateRemoteError(const std::exception& error) {
         errorDialog(text);
         return true;
     }
+    // The server's own errors carried back by the channel are shown in the server's words.
+    if (dynamic_cast<const ServerCallError*>(&error)) {
+        errorDialog(messageOf(error));
+        return true;
+    }
     if (const auto* e = dynamic_cast<const ChannelSocketError*>(&error)) {
         errorDialog(QStringLiteral("服务器连接失败.") + QLatin1Char('\n') + e->message());
         return true;

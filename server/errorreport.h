@@ -18,7 +18,10 @@ struct SupportContacts {
 /** The contacts in use; a site may change them at start-up. */
 SupportContacts& supportContacts();
 
-/** Shows a friendly message for a failure of the supertcp channel; false (nothing shown) for others. */
+/**
+ * Shows a friendly message for a failure of the supertcp channel or a server error it carried
+ * back; false (nothing shown) for other errors.
+ */
 bool TranslateRemoteError(const std::exception& error);
 
 /**

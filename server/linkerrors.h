@@ -35,6 +35,24 @@ public:
     QString className() const override { return QStringLiteral("ESessionNotFound"); }
 };
 
+/** Marks an error the server raised that the supertcp channel carried back to us. */
+class ServerCallError {
+public:
+    virtual ~ServerCallError() = default;
+};
+
+/** The database refused a statement sent over the supertcp channel. */
+class ChannelSqlError : public SqlError, public ServerCallError {
+public:
+    using SqlError::SqlError;
+};
+
+/** The server refused a call made over the supertcp channel. */
+class ChannelRemoteError : public RemoteError, public ServerCallError {
+public:
+    using RemoteError::RemoteError;
+};
+
 /** Texts of the channel's own failures, as the error translation knows them. */
 namespace channeltext {
 inline const QString kNoConnection = QStringLiteral("No connection available");
@@ -51,7 +69,10 @@ inline const QString kQueueFull = QStringLiteral("EServerQueueFull");
 inline const QString kTooLarge = QStringLiteral("EMessageTooLarge");
 } // namespace remoteclass
 
-/** Raises the typed error for a remote exception: SqlError, SessionNotFoundError or RemoteError. */
-[[noreturn]] void throwRemote(const QString& remoteClass, const QString& message);
+/**
+ * Raises the typed error for a remote exception: SqlError, SessionNotFoundError or RemoteError;
+ * viaChannel picks the supertcp channel's variants.
+ */
+[[noreturn]] void throwRemote(const QString& remoteClass, const QString& message, bool viaChannel = false);
 
 } // namespace qadrex

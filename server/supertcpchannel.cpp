@@ -57,7 +57,7 @@ protocol::ServiceAnswer SuperTcpChannel::callOnce(const QString& service, const 
             throw ChannelError(channeltext::kQueueFull);
         if (ex->className == remoteclass::kTooLarge)
             throw ChannelError(channeltext::kTooLarge);
-        throwRemote(ex->className, ex->message);
+        throwRemote(ex->className, ex->message, true);
     }
     if (auto* a = std::get_if<protocol::ServiceAnswer>(&answer))
         return std::move(*a);

@@ -49,6 +49,11 @@ TEST_F(ReportingTest, ChannelFailuresAreTranslated) {
         {std::make_shared<ChannelError>(channeltext::kTimeout), QStringLiteral("服务器请求超时,请稍后再试.")},
         {std::make_shared<ChannelError>(channeltext::kTooLarge), QStringLiteral("返回结果集超过预设的数值.")},
         {std::make_shared<ChannelError>(QStringLiteral("other text")), QStringLiteral("other text")},
+        {std::make_shared<ChannelSqlError>(QStringLiteral("no such table: abc")),
+         QStringLiteral("no such table: abc")},
+        {std::make_shared<ChannelRemoteError>(QStringLiteral("ENotSupported"),
+                                              QStringLiteral("not supported")),
+         QStringLiteral("not supported")},
         {std::make_shared<ChannelSocketError>(QStringLiteral("reset by peer")),
          QStringLiteral("服务器连接失败.\nreset by peer")},
     };
