@@ -115,7 +115,10 @@ DataPacketWriter::DataPacketWriter(QList<FieldDef> fields) : m_fields(std::move(
 void DataPacketWriter::beginRow() {
     Q_ASSERT(m_rowStart < 0);
     m_rowStart = m_rows.size();
-    m_rows.append((m_fields.size() + 7) / 8, '\0');
+    // resize() grows the buffer geometrically; append(n, ch) goes through the slower insert path.
+    const qsizetype bitmapSize = (m_fields.size() + 7) / 8;
+    m_rows.resize(m_rowStart + bitmapSize);
+    std::memset(m_rows.data() + m_rowStart, 0, size_t(bitmapSize));
     m_column = 0;
 }
 
