@@ -96,6 +96,24 @@ TEST_F(MainWindowTest, OpeningFillsFrameAndInList) {
     EXPECT_EQ(w.panelText(0), QStringLiteral("总记录:") + QString::number(t.rows));
     EXPECT_EQ(w.panelText(1), totalsText(t));
     EXPECT_EQ(dy1.recNo(), t.rows) << "the list opens on its last row";
+    // The long-text packing dimensions show their full text.
+    const int bzcc = column(dy1, "bzcc");
+    for (int row = 0; row < t.rows; ++row)
+        EXPECT_EQ(dy1.displayTextAt(row, bzcc), dy1.valueAt(row, bzcc).toString());
+
+    // Changing the status changes the date label only.
+    const QString sql = dy1.commandText();
+    const struct {
+        InStatus status;
+        const char16_t* label;
+    } labels[] = {{InStatus::PreAllocated, u"<=预进日期<="},
+                  {InStatus::InStock, u"<=进仓日期<="},
+                  {InStatus::All, u"<=日期<="}};
+    for (const auto& l : labels) {
+        w.inTab->ComboBox3->setCurrentIndex(int(l.status));
+        EXPECT_EQ(w.inTab->Label1->text(), QString::fromUtf16(l.label));
+    }
+    EXPECT_EQ(dy1.commandText(), sql);
 }
 
 TEST_F(MainWindowTest, EachStateListsItsRecordsWithTotals) {
@@ -370,6 +388,14 @@ TEST_F(MainWindowTest, ContainerTabListsLinesAndStatusTexts) {
 
 TEST_F(MainWindowTest, AllStatusesOptionOffLimitsContainers) {
     execute(QStringLiteral("update sys_params set v='否' where dm='rsql_allxhzt'"));
+    // The suite's server goes back to the demo's value however this test ends.
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[this] {
+        if (rdm())
+            execute(QStringLiteral("update sys_params set v='是' where dm='rsql_allxhzt'"));
+    }};
     ASSERT_TRUE(signIn(*s_server, testing::kDemoUser, testing::kDemoPassword));
     Tfrmjc& w = open();
     w.outTab->dtp3->setDate(QDate::currentDate().addDays(-60));
@@ -386,7 +412,6 @@ TEST_F(MainWindowTest, AllStatusesOptionOffLimitsContainers) {
         const int status = dy2.valueAt(row, column(dy2, "xhzt")).toInt();
         EXPECT_TRUE(status >= 1 && status <= 3) << status;
     }
-    execute(QStringLiteral("update sys_params set v='是' where dm='rsql_allxhzt'"));
 }
 
 TEST_F(MainWindowTest, PrintMenusListPlanNamesAndSayPrintingIsNotAvailable) {
