@@ -1,0 +1,208 @@
+// Listing 30 photos of 200 KB each in a photo page over loopback, against reading the same
+// pictures with ReadPicture alone in the same run. Prints key=value lines, the ratio last.
+
+#include "appserver/demo/demodatabase.h"
+#include "appserver/demo/sqlitefile.h"
+#include "common/scripteddialogs.h"
+#include "common/session.h"
+#include "server/dataaccess.h"
+#include "server/rdm.h"
+#include "windows/detail/keltrapicture.h"
+#include "windows/detail/photopage.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace qadrex;
+
+namespace {
+
+constexpr int kPhotos = 30;
+constexpr int kPhotoBytes = 200 * 1024;
+constexpr int kOwner = 987654; // a record number the demo database does not use
+
+void print(const char* key, double value) {
+    std::printf("%s=%.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+double bestOf(int runs, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+// A 1024 x 768 photo-like JPEG (gradients, shapes and grain), padded after its end marker to
+// exactly kPhotoBytes as camera files carry trailing data.
+QByteArray makePhoto(int variant) {
+    QImage image(1024, 768, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(variant + 1));
+    {
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, 768);
+        sky.setColorAt(0, QColor(150 + variant % 50, 180, 210));
+        sky.setColorAt(1, QColor(90, 86, 80));
+        painter.fillRect(image.rect(), sky);
+        for (int i = 0; i < 60; ++i)
+            painter.fillRect(
+                int(random.bounded(1000)), int(random.bounded(740)), 20 + int(random.bounded(120)),
+                20 + int(random.bounded(90)),
+                QColor(int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256))));
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grain = int(random.bounded(24)) - 12;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + grain, 0, 255), std::clamp(qGreen(c) + grain, 0, 255),
+                           std::clamp(qBlue(c) + grain, 0, 255));
+        }
+    }
+    QByteArray bytes;
+    for (int quality = 90; quality >= 10; quality -= 5) {
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", quality);
+        if (bytes.size() <= kPhotoBytes)
+            break;
+    }
+    bytes.append(QByteArray(std::max<qsizetype>(0, kPhotoBytes - bytes.size()), '\0'));
+    return bytes;
+}
+
+quint16 startServer(QProcess& p, const QString& db) {
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/appserver"),
+            {QStringLiteral("--database"), db, QStringLiteral("--socket-port"), QStringLiteral("0"),
+             QStringLiteral("--supertcp-port"), QStringLiteral("0"), QStringLiteral("--server-kind"),
+             QStringLiteral("sql"), QStringLiteral("--log-level"), QStringLiteral("error")});
+    QString out;
+    QDeadlineTimer deadline(60000);
+    while (!out.contains(QStringLiteral("\nready")) && !deadline.hasExpired() &&
+           p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(200);
+        out += QString::fromUtf8(p.readAllStandardOutput());
+    }
+    static const QRegularExpression re(QStringLiteral("^socket port=(\\d+)$"),
+                                       QRegularExpression::MultilineOption);
+    const auto m = re.match(out);
+    return m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ScriptedDialogs dialogs;
+    ScopedDialogs scope(dialogs);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("bench.db"));
+    demo::createDemoDatabase(db);
+    QList<int> ids;
+    {
+        demo::SqliteFile file(db, false);
+        for (int i = 0; i < kPhotos; ++i) {
+            const qint64 id =
+                file.insert(QStringLiteral("picture"),
+                            {QStringLiteral("id"), QStringLiteral("lb"), QStringLiteral("published"),
+                             QStringLiteral("x"), QStringLiteral("picry")},
+                            {kOwner, 0, 1, i + 1, QStringLiteral("bench")});
+            file.insert(QStringLiteral("picturedata"), {QStringLiteral("pictureid"), QStringLiteral("data")},
+                        {id, makePhoto(i)});
+            ids << int(id);
+        }
+    }
+
+    QProcess server;
+    const quint16 port = startServer(server, db);
+    if (port == 0) {
+        std::fprintf(stderr, "the appserver did not start\n");
+        return 1;
+    }
+    IsSuperTcp = false;
+    Session.Protocol = QStringLiteral("socket");
+    Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(port);
+    if (!CreateRdm()) {
+        std::fprintf(stderr, "cannot connect\n");
+        return 1;
+    }
+
+    qint64 bytesRead = 0;
+    const double readMs = bestOf(5, [&] {
+        bytesRead = 0;
+        for (const int id : ids)
+            bytesRead += ReadPicture(id).toByteArray().size();
+    });
+
+    QList<QByteArray> pictures;
+    for (const int id : ids)
+        pictures << ReadPicture(id).toByteArray();
+    const double decodeMs = bestOf(5, [&] {
+        for (const QByteArray& bytes : pictures)
+            DecodePicture(bytes, QSize(196, 146));
+    });
+    QTemporaryDir writeDir;
+    const double writeMs = bestOf(5, [&] {
+        for (int i = 0; i < pictures.size(); ++i) {
+            QFile f(writeDir.filePath(QStringLiteral("jc%1.jpg").arg(i)));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(pictures.at(i));
+        }
+    });
+    QWidget holder;
+    holder.resize(760, 480);
+    holder.show();
+    const double panelsMs = bestOf(5, [&] {
+        for (int i = 0; i < kPhotos; ++i)
+            new TKeltraPicture(&holder);
+        QApplication::processEvents();
+        qDeleteAll(holder.findChildren<TKeltraPicture*>(QString(), Qt::FindDirectChildrenOnly));
+    });
+
+    PhotoPage page;
+    page.resize(760, 480);
+    page.show();
+    page.resetForShowing();
+    const QString sql =
+        QStringLiteral("select * from picture where id=%1 and published=1 and lb=0 order by pictureid")
+            .arg(kOwner);
+    const double listMs = bestOf(5, [&] { page.ShowPhotos(sql); });
+    const QList<TKeltraPicture*> panels = page.panels();
+    const int shown = int(std::count_if(panels.cbegin(), panels.cend(),
+                                        [](const TKeltraPicture* p) { return !p->image()->isEmpty(); }));
+    page.removePhotoFolder();
+
+    EndSession();
+    FreeRdm();
+    server.terminate();
+    server.waitForFinished(5000);
+
+    print("photos", kPhotos);
+    print("photo_kb", double(bytesRead) / kPhotos / 1024.0);
+    print("pictures_shown", shown);
+    print("read_picture_ms", readMs);
+    print("decode_ms", decodeMs);
+    print("write_files_ms", writeMs);
+    print("create_panels_ms", panelsMs);
+    print("show_photos_ms", listMs);
+    print("ratio", readMs > 0 ? listMs / readMs : 0);
+    return shown == kPhotos ? 0 : 1;
+}

@@ -1,0 +1,248 @@
+// The warehouse-in detail window against the demo database of a real appserver.
+
+#include "common/session.h"
+#include "dataset/clientdataset.h"
+#include "detailfixture.h"
+#include "server/dataaccess.h"
+#include "server/rdm.h"
+#include "windows/detail/detailwindow.h"
+#include "windows/detail/jcbj.h"
+#include "windows/detail/photopage.h"
+#include "windows/grid/datagrid.h"
+#include "windows/grid/gridhelpers.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <cmath>
+
+namespace qadrex {
+namespace {
+
+class JcbjTest : public testing::DetailTest {
+protected:
+    // Makes the record the current row of rdm.dy1, as the main window's list does.
+    void selectRecord(int jcid) {
+        OpenDataSet(rdm()->dy1, QStringLiteral("select * from vwjc2 where jcid=%1").arg(jcid));
+        ASSERT_EQ(rdm()->dy1.recordCount(), 1);
+    }
+
+    std::unique_ptr<Tfrmjcbj> open(int jcid) {
+        selectRecord(jcid);
+        auto window = std::make_unique<Tfrmjcbj>();
+        window->load();
+        window->show();
+        return window;
+    }
+
+    static QString tabText(const Tfrmjcbj& w, int index) { return w.tabs()->tabText(index); }
+};
+
+TEST_F(JcbjTest, FieldsAndStateBoxForEachState) {
+    struct Case {
+        const char* condition;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"jcqr=0", "预配"},
+        {"jcqr=1 and kcjs<>0", "库存"},
+        {"jcqr=1 and kcjs=0", "出仓"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        const int jcid = number(QStringLiteral("select top 1 jcid from vwjc2 where %1 order by jcid")
+                                    .arg(QString::fromUtf8(c.condition)));
+        auto w = open(jcid);
+        EXPECT_EQ(w->stateBox()->currentText(), QString::fromUtf8(c.state));
+        EXPECT_FALSE(w->stateBox()->isEnabled());
+        EXPECT_EQ(w->jcid(), jcid);
+        // Every box shows its column of the record, read here on a separate dataset.
+        const QStringList columns = w->fields().keys();
+        ClientDataSet& ds = rdm()->dt4;
+        OpenDataSet(ds, QStringLiteral("select %1 from vwjc2 where jcid=%2")
+                            .arg(columns.join(u','), QString::number(jcid)));
+        for (const QString& key : columns) {
+            EXPECT_EQ(w->fields().text(key), ds.fieldByName(key).asString()) << key.toStdString();
+            auto* box = qobject_cast<QLineEdit*>(w->fields().widget(key));
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->isReadOnly());
+        }
+        EXPECT_FALSE(w->fields().text(QStringLiteral("jcbh")).isEmpty());
+        EXPECT_EQ(w->tabs()->currentIndex(), 0);
+        w->close();
+    }
+}
+
+TEST_F(JcbjTest, StateTextTable) {
+    EXPECT_EQ(Tfrmjcbj::stateText(false, 0), QStringLiteral("预配"));
+    EXPECT_EQ(Tfrmjcbj::stateText(false, 5), QStringLiteral("预配"));
+    EXPECT_EQ(Tfrmjcbj::stateText(true, 5), QStringLiteral("库存"));
+    EXPECT_EQ(Tfrmjcbj::stateText(true, 0), QStringLiteral("出仓"));
+}
+
+TEST_F(JcbjTest, ContainerAndPalletGridsWithFooters) {
+    const int jcid =
+        number(QStringLiteral("select top 1 jcid from jchw where jcid in(select jcid from vwzxd) "
+                              "group by jcid having count(*)>1 order by jcid"));
+    auto w = open(jcid);
+    Trdm& m = *rdm();
+
+    const int containers = number(QStringLiteral("select count(*) from vwzxd where jcid=%1").arg(jcid));
+    EXPECT_EQ(m.db1.recordCount(), containers);
+    EXPECT_EQ(w->DBGrid1()->columnCount(), 13);
+    EXPECT_EQ(w->DBGrid1()->column(2).caption, QStringLiteral("船名/航次"));
+    EXPECT_EQ(w->DBGrid1()->column(12).displayFormat, QStringLiteral("yyyy-mm-dd"));
+    m.db1.first();
+    EXPECT_EQ(m.db1.fieldByName(QStringLiteral("cmhc")).asString(),
+              m.db1.fieldByName(QStringLiteral("ywm")).asString() + u'/' +
+                  m.db1.fieldByName(QStringLiteral("hc")).asString());
+
+    const int pallets = number(QStringLiteral("select count(*) from jchw where jcid=%1").arg(jcid));
+    EXPECT_EQ(m.db2.recordCount(), pallets);
+    EXPECT_EQ(tabText(*w, 1), QStringLiteral("托信息[%1]").arg(pallets));
+    DataGrid& g = *w->DBGrid2();
+    ASSERT_EQ(g.columnCount(), 19);
+    EXPECT_EQ(g.footerText(0), QStringLiteral("合计[%1]").arg(pallets));
+    const int pieces = number(QStringLiteral("select sum(ts_js) from jchw where jcid=%1").arg(jcid));
+    EXPECT_EQ(g.footerText(6), QString::number(pieces));
+    const int shipped = number(QStringLiteral("select sum(ts_ccjs) from jchw where jcid=%1").arg(jcid));
+    EXPECT_EQ(g.footerText(7), QString::number(pieces - shipped));
+    EXPECT_EQ(g.footerText(8), QString::number(shipped));
+    // Totals show at most six decimals.
+    for (int col : {11, 13}) {
+        const QString text = g.footerText(col);
+        EXPECT_FALSE(text.isEmpty());
+        const qsizetype dot = text.indexOf(u'.');
+        EXPECT_TRUE(dot < 0 || text.size() - dot - 1 <= 6) << text.toStdString();
+        double sum = 0;
+        for (m.db2.first(); !m.db2.eof(); m.db2.next())
+            sum += m.db2.fieldByName(col == 11 ? QStringLiteral("ztj") : QStringLiteral("zzl")).asFloat();
+        EXPECT_NEAR(text.toDouble(), sum, 1e-6);
+    }
+    w->close();
+}
+
+TEST_F(JcbjTest, BothWaysOfCountingPalletVolumeAndWeight) {
+    for (const bool perPallet : {true, false}) {
+        SCOPED_TRACE(perPallet);
+        const int jcid =
+            number(QStringLiteral("select top 1 jcid from jchw where %1 and ts_js>1 order by jcid")
+                       .arg(perPallet ? QStringLiteral("tjcountfs='按托'")
+                                      : QStringLiteral("isnull(tjcountfs,'')<>'按托'")));
+        auto w = open(jcid);
+        ClientDataSet& db2 = rdm()->db2;
+        int checked = 0;
+        for (db2.first(); !db2.eof(); db2.next()) {
+            const bool rowPerPallet = db2.fieldByName(QStringLiteral("tjcountfs")).asString() == u"按托";
+            const double js = db2.fieldByName(QStringLiteral("ts_js")).asFloat();
+            const double factor = rowPerPallet ? 1.0 : js;
+            EXPECT_NEAR(db2.fieldByName(QStringLiteral("ztj")).asFloat(),
+                        factor * db2.fieldByName(QStringLiteral("ts_tj")).asFloat(), 1e-6);
+            EXPECT_NEAR(db2.fieldByName(QStringLiteral("zzl")).asFloat(),
+                        factor * db2.fieldByName(QStringLiteral("ts_zl")).asFloat(), 1e-6);
+            EXPECT_EQ(db2.fieldByName(QStringLiteral("ts_kcjs")).asInteger(),
+                      db2.fieldByName(QStringLiteral("ts_js")).asInteger() -
+                          db2.fieldByName(QStringLiteral("ts_ccjs")).asInteger());
+            EXPECT_EQ(db2.fieldByName(QStringLiteral("ckg")).asString(),
+                      db2.fieldByName(QStringLiteral("c")).asString() + u'×' +
+                          db2.fieldByName(QStringLiteral("k")).asString() + u'×' +
+                          db2.fieldByName(QStringLiteral("g")).asString());
+            if (rowPerPallet == perPallet)
+                ++checked;
+        }
+        EXPECT_GT(checked, 0);
+        w->close();
+    }
+}
+
+TEST_F(JcbjTest, RecordWithoutPalletsShowsZeroFooters) {
+    const int jcid = number(QStringLiteral(
+        "select top 1 jcid from vwjc2 where jcid not in(select jcid from jchw) order by jcid"));
+    auto w = open(jcid);
+    EXPECT_EQ(rdm()->db2.recordCount(), 0);
+    EXPECT_EQ(tabText(*w, 1), QStringLiteral("托信息[0]"));
+    EXPECT_EQ(w->DBGrid2()->footerText(0), QStringLiteral("合计[0]"));
+    EXPECT_EQ(w->DBGrid2()->footerText(6), QStringLiteral("0"));
+    // Its plan items do nothing.
+    w->rebuildPrintMenu();
+    const QList<QAction*> actions = w->printMenu()->actions();
+    ASSERT_GE(actions.size(), 3);
+    actions.last()->trigger();
+    EXPECT_TRUE(messages().isEmpty());
+    w->close();
+}
+
+TEST_F(JcbjTest, SortingPalletsThenClosingLeavesDb2Unsorted) {
+    const int jcid =
+        number(QStringLiteral("select top 1 jcid from jchw group by jcid having count(*)>2 order by jcid"));
+    auto w = open(jcid);
+    ClientDataSet& db2 = rdm()->db2;
+    w->DBGrid2()->view()->horizontalHeader()->sectionClicked(6); // 件数
+    w->DBGrid1()->view()->horizontalHeader()->sectionClicked(3); // 箱号
+    EXPECT_EQ(db2.indexName(), kTitleSortIndex);
+    EXPECT_TRUE(db2.hasIndex(kTitleSortIndex));
+    w->close();
+    EXPECT_TRUE(db2.indexName().isEmpty());
+    EXPECT_FALSE(db2.hasIndex(kTitleSortIndex));
+    EXPECT_FALSE(rdm()->db1.hasIndex(kTitleSortIndex));
+    db2.first();
+    EXPECT_EQ(db2.fieldByName(QStringLiteral("th")).asString(),
+              column(QStringLiteral("select th from jchw where jcid=%1 order by th").arg(jcid)).first());
+    // The after-open handler went with the window: a later fill touches nothing of it.
+    const QString caption = tabText(*w, 1);
+    OpenDataSet(db2, QStringLiteral("select * from jchw where jcid=-1"));
+    EXPECT_EQ(tabText(*w, 1), caption);
+}
+
+TEST_F(JcbjTest, PhotoCountCountsPublishedPhotosOfTheRightKindOnly) {
+    const int jcid =
+        number(QStringLiteral("select top 1 id from picture where lb=0 and published=1 order by id"));
+    const int published =
+        number(QStringLiteral("select count(*) from picture where lb=0 and published=1 and id=%1").arg(jcid));
+    // Photos that must not count: one hidden, and a container photo under the same number.
+    insert(QStringLiteral("insert into picture(id,lb,published,x) values(%1,0,0,90)").arg(jcid));
+    insert(QStringLiteral("insert into picture(id,lb,published,x) values(%1,1,1,91)").arg(jcid));
+    auto w = open(jcid);
+    EXPECT_EQ(tabText(*w, 2), QStringLiteral("照片管理(%1)").arg(published));
+    w->close();
+}
+
+TEST_F(JcbjTest, ButtonsAndPrintMenu) {
+    const int jcid = number(QStringLiteral("select top 1 jcid from jchw order by jcid"));
+    auto w = open(jcid);
+    EXPECT_FALSE(w->showPhotosButton()->isVisible());
+    w->tabs()->setCurrentIndex(2);
+    EXPECT_TRUE(w->showPhotosButton()->isVisible());
+    w->tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(w->showPhotosButton()->isVisible());
+    EXPECT_EQ(w->printButton()->text(), QStringLiteral("托打印(&P)"));
+    EXPECT_EQ(w->closeButton()->text(), QStringLiteral("关闭(&C)"));
+
+    const QStringList plans = column(
+        QStringLiteral("select distinct(mc) from pp2 where lb='进仓托打印' and dynamiced=0 order by mc"));
+    for (int round = 0; round < 2; ++round) { // rebuilt, never appended to
+        w->rebuildPrintMenu();
+        const QList<QAction*> actions = w->printMenu()->actions();
+        ASSERT_EQ(actions.size(), plans.size() + 2);
+        EXPECT_EQ(actions.at(0)->text(), QStringLiteral("打印设计"));
+        EXPECT_TRUE(actions.at(1)->isSeparator());
+        for (int i = 0; i < plans.size(); ++i)
+            EXPECT_EQ(actions.at(i + 2)->text(), plans.at(i));
+    }
+    const QList<QAction*> actions = w->printMenu()->actions();
+    actions.at(0)->trigger();
+    if (actions.size() > 2)
+        actions.at(2)->trigger();
+    const QStringList said = messages();
+    ASSERT_EQ(said.size(), actions.size() > 2 ? 2 : 1);
+    for (const QString& text : said)
+        EXPECT_EQ(text, kPrintingNotAvailable);
+    w->close();
+}
+
+} // namespace
+} // namespace qadrex

@@ -1,0 +1,311 @@
+#include "jcbj.h"
+
+#include "dataset/clientdataset.h"
+#include "detailwindow.h"
+#include "photopage.h"
+#include "server/dataaccess.h"
+#include "server/rdm.h"
+#include "signin/lookups.h"
+#include "windows/grid/datagrid.h"
+#include "windows/grid/gridhelpers.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace qadrex {
+
+namespace {
+
+const QString kInState = QStringLiteral("库存");
+const QString kOutState = QStringLiteral("出仓");
+const QString kPlannedState = QStringLiteral("预配");
+
+void dropTitleSort(ClientDataSet& ds) {
+    if (ds.hasIndex(kTitleSortIndex)) {
+        ds.setIndexName(QString());
+        ds.deleteIndex(kTitleSortIndex);
+    }
+    ds.setIndexName(QString());
+}
+
+} // namespace
+
+Tfrmjcbj::Tfrmjcbj(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("进仓信息"));
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    resize(860, 600);
+    auto* layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    layout->addWidget(m_tabs);
+
+    auto* general = new QWidget;
+    buildGeneralTab(general);
+    m_tabs->addTab(general, QStringLiteral("常规"));
+
+    m_palletPage = new QWidget;
+    auto* palletLayout = new QVBoxLayout(m_palletPage);
+    m_grid2 = new DataGrid(m_palletPage);
+    m_grid2->setObjectName(QStringLiteral("DBGrid2"));
+    m_grid2->setFooterRowCount(1);
+    palletLayout->addWidget(m_grid2);
+    m_tabs->addTab(m_palletPage, QStringLiteral("托信息"));
+
+    m_photos = new PhotoPage;
+    m_photoTab = m_photos;
+    m_tabs->addTab(m_photos, QStringLiteral("照片信息"));
+
+    auto* buttons = new QHBoxLayout;
+    m_btnPhotos = new QPushButton(QStringLiteral("图片显示"), this);
+    m_btnPrint = new QPushButton(QStringLiteral("托打印(&P)"), this);
+    m_btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    m_btnPhotos->setVisible(false);
+    buttons->addWidget(m_btnPhotos);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnPrint);
+    buttons->addWidget(m_btnClose);
+    layout->addLayout(buttons);
+
+    m_printMenu = new QMenu(this);
+    connect(m_printMenu, &QMenu::aboutToShow, this, &Tfrmjcbj::rebuildPrintMenu);
+    connect(m_btnPrint, &QPushButton::clicked, this,
+            [this] { m_printMenu->popup(m_btnPrint->mapToGlobal(m_btnPrint->rect().bottomLeft())); });
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_btnPhotos, &QPushButton::clicked, this, &Tfrmjcbj::showPhotos);
+    connect(m_tabs, &QTabWidget::currentChanged, this,
+            [this](int index) { m_btnPhotos->setVisible(m_tabs->widget(index) == m_photoTab); });
+    connect(m_photos, &PhotoPage::photosListed, this, &Tfrmjcbj::updatePhotoCaption);
+
+    DetailModule().db2.setAfterOpen([this](ClientDataSet&) { onPalletsOpened(); });
+}
+
+Tfrmjcbj::~Tfrmjcbj() {
+    closing();
+}
+
+void Tfrmjcbj::buildGeneralTab(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    m_fields = std::make_unique<FieldRows>(layout);
+    FieldRows& f = *m_fields;
+    f.newRow();
+    f.addBox(QStringLiteral("作业号"), QStringLiteral("zyh"));
+    m_state = new QComboBox;
+    m_state->setEditable(true); // shows "出仓", which is not one of its items
+    m_state->addItems({kPlannedState, kInState});
+    m_state->setEnabled(false);
+    f.addWidget(QStringLiteral("标记"), m_state);
+    f.addBox(QStringLiteral("预进日期"), QStringLiteral("yjrq"), 80);
+    f.addBox(QStringLiteral("进仓日期"), QStringLiteral("jcrq"), 80);
+    f.addBox(QStringLiteral("L/F"), QStringLiteral("lf"), 30);
+    f.newRow();
+    f.addBox(QStringLiteral("货代单位"), QStringLiteral("hd"), 160);
+    f.addBox(QStringLiteral("进仓编号"), QStringLiteral("jcbh"));
+    f.addBox(QStringLiteral("外运编号"), QStringLiteral("wybh"));
+    f.newRow();
+    f.addBox(QStringLiteral("送货单位"), QStringLiteral("hz"), 160);
+    f.addBox(QStringLiteral("车号"), QStringLiteral("ch"));
+    f.addBox(QStringLiteral("送货单位电话"), QStringLiteral("hzdh"));
+    f.newRow();
+    f.addBox(QStringLiteral("品名"), QStringLiteral("hwmc"), 160);
+    f.addBox(QStringLiteral("货号"), QStringLiteral("hh"));
+    f.addBox(QStringLiteral("送货司机电话"), QStringLiteral("driverdh"));
+    f.newRow();
+    f.addBox(QStringLiteral("唛头"), QStringLiteral("mt"), 600);
+    f.newRow();
+    f.addBox(QStringLiteral("件数"), QStringLiteral("js"), 70);
+    f.addBox(QStringLiteral("库存件数"), QStringLiteral("kcjs"), 70);
+    f.addBox(QStringLiteral("托数"), QStringLiteral("ts"), 50);
+    f.addBox(QStringLiteral("托"), QStringLiteral("ts2"), 50);
+    f.newRow();
+    f.addBox(QStringLiteral("包装规格"), QStringLiteral("bzgg"), 160);
+    f.addBox(QStringLiteral("包装尺寸"), QStringLiteral("bzcc"), 160);
+    f.newRow();
+    f.addBox(QStringLiteral("毛重"), QStringLiteral("mz"), 70);
+    f.addBox(QStringLiteral("库存毛重"), QStringLiteral("kcmz"), 70);
+    f.addBox(QStringLiteral("净重"), QStringLiteral("jz"), 70);
+    f.newRow();
+    f.addBox(QStringLiteral("体积"), QStringLiteral("tj"), 70);
+    f.addBox(QStringLiteral("库存体积"), QStringLiteral("kctj"), 70);
+    f.addBox(QStringLiteral("仓库号"), QStringLiteral("ckh"), 50);
+    f.addBox(QStringLiteral("位"), QStringLiteral("ckw"), 50);
+    f.addBox(QStringLiteral("列"), QStringLiteral("ckl"), 50);
+    f.newRow();
+    f.addBox(QStringLiteral("备注"), QStringLiteral("bz2"), 600);
+    f.finish();
+
+    m_grid1 = new DataGrid(page);
+    m_grid1->setObjectName(QStringLiteral("DBGrid1"));
+    layout->addWidget(m_grid1, 1);
+}
+
+void Tfrmjcbj::buildColumns() {
+    struct Col {
+        const char* caption;
+        const char* field;
+        int width;
+    };
+    static const Col containers[] = {
+        {"货代", "hd", 80},       {"开航日期", "khrq", 75}, {"船名/航次", "cmhc", 120},
+        {"箱号", "xh", 85},       {"箱型", "xx", 40},       {"L/F", "lf", 30},
+        {"提单号", "tdh", 80},    {"封号", "fh", 65},       {"件数", "js", 60},
+        {"毛重", "mz", 60},       {"体积", "tj", 60},       {"出仓日期", "ccrq", 75},
+        {"装箱日期", "zxrq", 75},
+    };
+    m_grid1->clearColumns();
+    for (const Col& c : containers) {
+        const QString field = QString::fromUtf8(c.field);
+        AddGridColumn(*m_grid1, QString::fromUtf8(c.caption), field,
+                      field == u"zxrq" ? QStringLiteral("yyyy-mm-dd") : QString(), true, FooterKind::None,
+                      c.width);
+    }
+    m_grid1->refreshColumns();
+
+    struct PalletCol {
+        const char* caption;
+        const char* field;
+        int width;
+        FooterKind footer;
+    };
+    static const PalletCol pallets[] = {
+        {"托号", "th", 50, FooterKind::Sum},          {"品名", "ts_hwmc", 65, FooterKind::None},
+        {"货号", "ts_hh", 65, FooterKind::None},      {"款号", "ts_kh", 65, FooterKind::None},
+        {"颜色", "ts_color", 65, FooterKind::None},   {"尺码", "ts_cc", 65, FooterKind::None},
+        {"件数", "ts_js", 60, FooterKind::Int},       {"库存件数", "ts_kcjs", 60, FooterKind::Int},
+        {"出仓件数", "ts_ccjs", 60, FooterKind::Int}, {"长×宽×高", "ckg", 65, FooterKind::None},
+        {"每箱体积", "ts_tj", 65, FooterKind::None},  {"总体积", "ztj", 70, FooterKind::Num},
+        {"每箱重量", "ts_zl", 60, FooterKind::None},  {"总重量", "zzl", 65, FooterKind::Num},
+        {"条码", "charcode", 65, FooterKind::None},   {"库", "ts_ckh", 40, FooterKind::None},
+        {"位", "ts_ckw", 40, FooterKind::None},       {"列", "ts_ckl", 40, FooterKind::None},
+        {"备注", "jchwbz", 140, FooterKind::None},
+    };
+    m_grid2->clearColumns();
+    for (const PalletCol& c : pallets)
+        AddGridColumn(*m_grid2, QString::fromUtf8(c.caption), QString::fromUtf8(c.field), QString(), true,
+                      c.footer, c.width);
+    m_grid2->refreshColumns();
+}
+
+void Tfrmjcbj::load() {
+    Trdm& m = DetailModule();
+    buildColumns();
+    ClientDataSet& dy1 = m.dy1;
+    m_jcid = dy1.fieldByName(QStringLiteral("jcid")).asInteger();
+    const QString id = QString::number(m_jcid);
+    // Bound first, so that the after-open handler finds the pallet grid on rdm.db2.
+    m_grid1->setDataSet(&m.db1);
+    m_grid2->setDataSet(&m.db2);
+    OpenDataSet(m.db1, QStringLiteral("select *,ywm+'/'+hc as cmhc from vwzxd where jcid=") + id +
+                           QStringLiteral(" order by ccrq,xh"));
+    OpenDataSet(m.db2, QStringLiteral("select *,ts_js-ts_ccjs as ts_kcjs,(c+'×'+k+'×'+g)as ckg,"
+                                      "zzl=case when tjcountfs='按托' then ts_zl else ts_js*ts_zl end,"
+                                      "ztj=case when tjcountfs='按托' then ts_tj else ts_js*ts_tj end "
+                                      "from jchw where jcid=") +
+                           id + QStringLiteral(" order by th"));
+
+    for (const QString& key : m_fields->keys())
+        m_fields->setText(key, ColumnText(dy1, key));
+    const bool jcqr = dy1.fieldByName(QStringLiteral("jcqr")).asBoolean();
+    const double kcjs = dy1.fieldByName(QStringLiteral("kcjs")).asFloat();
+    m_state->setEditText(stateText(jcqr, kcjs));
+}
+
+QString Tfrmjcbj::stateText(bool jcqr, double kcjs) {
+    if (!jcqr)
+        return kPlannedState;
+    return kcjs != 0 ? kInState : kOutState;
+}
+
+void Tfrmjcbj::onPalletsOpened() {
+    ClientDataSet& db2 = DetailModule().db2;
+    const int count = db2.isOpen() ? db2.recordCount() : 0;
+    m_tabs->setTabText(m_tabs->indexOf(m_palletPage),
+                       QStringLiteral("托信息[") + QString::number(count) + QStringLiteral("]"));
+    if (m_grid2->dataSet() != &db2)
+        return;
+    ComputeGridFooters(
+        *m_grid2,
+        {QStringLiteral("th"), QStringLiteral("ts_js"), QStringLiteral("ts_kcjs"), QStringLiteral("ts_ccjs"),
+         QStringLiteral("ztj"), QStringLiteral("zzl")},
+        {Aggregate::Count, Aggregate::Sum, Aggregate::Sum, Aggregate::Sum, Aggregate::Sum, Aggregate::Sum});
+}
+
+void Tfrmjcbj::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_tabs->setCurrentIndex(0);
+    m_photos->resetForShowing();
+    updatePhotoCaption(PictureCount(m_jcid, 0));
+}
+
+void Tfrmjcbj::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    MinimizeApplicationWith(this, event);
+}
+
+void Tfrmjcbj::updatePhotoCaption(int count) {
+    m_tabs->setTabText(m_tabs->indexOf(m_photoTab),
+                       QStringLiteral("照片管理(") + QString::number(count) + QStringLiteral(")"));
+}
+
+void Tfrmjcbj::showPhotos() {
+    m_photos->ShowPhotos(QStringLiteral("select * from picture where id=") + QString::number(m_jcid) +
+                         QStringLiteral(" and published=1 and lb=0 order by pictureid"));
+}
+
+void Tfrmjcbj::rebuildPrintMenu() {
+    m_printMenu->clear();
+    m_printMenu->addAction(QStringLiteral("打印设计"), this, [] { SayPrintingUnavailable(); });
+    m_printMenu->addSeparator();
+    ClientDataSet& dt1 = DetailModule().dt1;
+    OpenDataSet(dt1, QStringLiteral("select distinct(mc) from pp2 where lb='") + kPalletPrintCategory +
+                         QStringLiteral("' and dynamiced=0 order by mc"));
+    for (dt1.first(); !dt1.eof(); dt1.next()) {
+        const QString plan = dt1.fields(0).asString();
+        // An "&" in a plan name is shown as itself, never taken as an access key.
+        QString caption = plan;
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        m_printMenu->addAction(caption, this, [this, plan] { onPlanChosen(plan); });
+    }
+}
+
+void Tfrmjcbj::onPlanChosen(const QString& plan) {
+    Q_UNUSED(plan);
+    ClientDataSet& db2 = DetailModule().db2;
+    if (!db2.isOpen() || db2.isEmpty())
+        return;
+    SayPrintingUnavailable();
+}
+
+void Tfrmjcbj::done(int result) {
+    closing();
+    QDialog::done(result);
+}
+
+void Tfrmjcbj::closing() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (Trdm* m = rdm()) {
+        // The shared datasets go back to their query order for the next window.
+        dropTitleSort(m->db2);
+        dropTitleSort(m->db1);
+        m->db2.setAfterOpen(nullptr);
+    }
+    m_grid1->setDataSet(nullptr);
+    m_grid2->setDataSet(nullptr);
+    m_photos->removePhotoFolder();
+}
+
+void Tfrmjcbj::ShowInDetail() {
+    Tfrmjcbj window(QApplication::activeWindow());
+    window.load();
+    window.exec();
+}
+
+} // namespace qadrex

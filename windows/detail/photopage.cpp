@@ -1,0 +1,202 @@
+#include "photopage.h"
+
+#include "common/dialogs.h"
+#include "common/system.h"
+#include "dataset/clientdataset.h"
+#include "detailwindow.h"
+#include "gui/waitwindow.h"
+#include "keltrapicture.h"
+#include "server/dataaccess.h"
+#include "server/rdm.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qadrex {
+
+namespace {
+
+FileOpener& opener() {
+    static FileOpener current;
+    return current;
+}
+
+bool openFile(const QString& fileName) {
+    if (opener())
+        return opener()(fileName);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+QString text(ClientDataSet& ds, const QString& column) {
+    const std::optional<Field> field = ds.findField(column);
+    return field ? field->asString() : QString();
+}
+
+} // namespace
+
+void SetPhotoOpener(FileOpener newOpener) {
+    opener() = std::move(newOpener);
+}
+
+PhotoPage::PhotoPage(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_area = new QScrollArea(this);
+    m_area->setWidgetResizable(false);
+    m_content = new QWidget;
+    m_content->resize(0, 0);
+    m_area->setWidget(m_content);
+    layout->addWidget(m_area);
+}
+
+PhotoPage::~PhotoPage() {
+    m_folder.remove();
+}
+
+void PhotoPage::resetForShowing() {
+    m_photoCount = 0;
+    m_folder.reset(TempFolder() + TimestampName());
+}
+
+QList<TKeltraPicture*> PhotoPage::panels() const {
+    return m_content->findChildren<TKeltraPicture*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void PhotoPage::clearPanels() {
+    const QList<TKeltraPicture*> old = panels();
+    for (TKeltraPicture* panel : old)
+        delete panel;
+    m_content->resize(m_area->viewport()->width(), 0);
+    m_photoCount = 0;
+}
+
+TKeltraPicture* PhotoPage::addPanel(int index, int pictureId) {
+    auto* panel = new TKeltraPicture(m_content);
+    const int width = m_area->width() - 21;
+    panel->setGeometry(0, index * kPhotoPanelStep, width, panel->height());
+    panel->setTag(index + 1);
+
+    panel->btndelete()->setEnabled(false);
+    panel->btnupdate()->setEnabled(false);
+    panel->btnselect()->setEnabled(false);
+    for (QPushButton* button : {panel->btnrefresh(), panel->btnsaveas(), panel->btndelete(),
+                                panel->btnupdate(), panel->btnselect()})
+        TKeltraPicture::setButtonTag(button, pictureId);
+    connect(panel->btnrefresh(), &QPushButton::clicked, this, [this, panel] { reloadPicture(panel); });
+    connect(panel->btnsaveas(), &QPushButton::clicked, this, [this, panel] { savePictureAs(panel); });
+    connect(panel->image(), &PhotoImage::doubleClicked, this, [this, panel] { openInViewer(panel); });
+    return panel;
+}
+
+void PhotoPage::ShowPhotos(const QString& sql) {
+    clearPanels();
+    // A folder that cannot be made is not reported here: writing the first picture then fails.
+    m_folder.prepare();
+
+    ClientDataSet& rows = DetailModule().dt1;
+    OpenDataSet(rows, sql);
+    const int n = rows.recordCount();
+
+    {
+        WaitWindowScope wait(QStringLiteral("正在显示图片..."), n, WaitAnimation::CopyFiles);
+        m_area->verticalScrollBar()->setValue(0);
+        // Sized for the whole list at once: growing it panel by panel would repaint the area each time.
+        m_content->resize(m_area->width() - 21, n * kPhotoPanelStep);
+        rows.first();
+        for (int i = 0; i < n && !rows.eof(); ++i) {
+            const int pictureId = rows.fieldByName(QStringLiteral("pictureid")).asInteger();
+            const QVariant bytes = ReadPicture(pictureId);
+
+            // Built hidden and shown when complete, so the area repaints once for the panel and
+            // only when the panel lies in view.
+            TKeltraPicture* panel = addPanel(i, pictureId);
+            panel->lbx()->setText(QStringLiteral("序号:") + text(rows, QStringLiteral("x")));
+            panel->edtpicry()->setText(text(rows, QStringLiteral("picry")));
+            panel->edtpictime()->setText(text(rows, QStringLiteral("pictime")));
+            panel->edtbz()->clear();
+            panel->edtsrr()->setText(text(rows, QStringLiteral("srr")));
+            panel->edtsrrq()->setText(text(rows, QStringLiteral("srrq")));
+            panel->edtxgr()->setText(text(rows, QStringLiteral("xgr")));
+            panel->edtxgrq()->setText(text(rows, QStringLiteral("xgrq")));
+            panel->edtpicry()->resize(panel->edtsrr()->width(), panel->edtpicry()->height());
+            if (bytes.typeId() == QMetaType::QByteArray) {
+                const QByteArray data = bytes.toByteArray();
+                const QString file = m_folder.writePicture(pictureId, data);
+                panel->lbsize()->setText(QStringLiteral("大小:") +
+                                         QString::number(QFileInfo(file).size() / 1024) +
+                                         QStringLiteral("K"));
+                panel->lbsize()->adjustSize();
+                panel->image()->setPictureData(data);
+                panel->image()->setObjectName(QStringLiteral("jc") + QString::number(pictureId));
+            }
+            panel->show();
+            ++m_photoCount;
+            QApplication::processEvents();
+            rows.next();
+            WaitWindow::step();
+        }
+    }
+    Q_EMIT photosListed(m_photoCount);
+}
+
+void PhotoPage::reloadPicture(TKeltraPicture* panel) {
+    const int pictureId = TKeltraPicture::buttonTag(panel->btnrefresh());
+    const QVariant bytes = ReadPicture(pictureId);
+    if (bytes.typeId() == QMetaType::QByteArray) {
+        const QByteArray data = bytes.toByteArray();
+        if (!m_folder.exists())
+            m_folder.prepare();
+        m_folder.writePicture(pictureId, data);
+        panel->image()->setPictureData(data);
+        panel->image()->setObjectName(QStringLiteral("jc") + QString::number(pictureId));
+        return;
+    }
+    panel->image()->setPicture(QImage());
+    dialogs().message(kDetailCaption, QStringLiteral("此照片在服务上已不存在!"), Dialogs::Icon::Information,
+                      Dialogs::Buttons::Ok);
+}
+
+void PhotoPage::savePictureAs(TKeltraPicture* panel) {
+    if (panel->image()->isEmpty())
+        return;
+    QString name = dialogs().saveFileName(QString(), QString(), QStringLiteral("jpeg文件(*.jpg)|*.jpg"));
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".jpg");
+    // The file as the server sent it, so the copy is the photo itself rather than a re-encoding.
+    const QString source = m_folder.path() + panel->image()->objectName() + QStringLiteral(".jpg");
+    QFile in(source);
+    QByteArray bytes;
+    if (in.open(QIODevice::ReadOnly))
+        bytes = in.readAll();
+    bool ok = !bytes.isEmpty();
+    if (ok) {
+        QFile out(name);
+        ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    } else {
+        ok = panel->image()->picture().save(name, "JPG");
+    }
+    if (!ok)
+        throw PhotoFileError(QStringLiteral("Cannot create file \"") + name + QStringLiteral("\"."));
+}
+
+void PhotoPage::openInViewer(TKeltraPicture* panel) {
+    if (panel->image()->isEmpty() || !m_folder.exists())
+        return;
+    const QString file = m_folder.path() + panel->image()->objectName() + QStringLiteral(".jpg");
+    if (QFileInfo::exists(file))
+        openFile(file);
+}
+
+} // namespace qadrex
