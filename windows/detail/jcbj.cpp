@@ -2,10 +2,8 @@
 
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
-#include "photopage.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
-#include "signin/lookups.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 
@@ -14,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -36,17 +33,11 @@ void dropTitleSort(ClientDataSet& ds) {
 
 } // namespace
 
-Tfrmjcbj::Tfrmjcbj(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("进仓信息"));
-    setWindowFlag(Qt::WindowMinimizeButtonHint);
+Tfrmjcbj::Tfrmjcbj(QWidget* parent) : PhotoTabWindow(QStringLiteral("进仓信息"), 0, parent) {
     resize(860, 600);
-    auto* layout = new QVBoxLayout(this);
-    m_tabs = new QTabWidget(this);
-    layout->addWidget(m_tabs);
-
     auto* general = new QWidget;
     buildGeneralTab(general);
-    m_tabs->addTab(general, QStringLiteral("常规"));
+    tabs()->addTab(general, QStringLiteral("常规"));
 
     m_palletPage = new QWidget;
     auto* palletLayout = new QVBoxLayout(m_palletPage);
@@ -54,32 +45,15 @@ Tfrmjcbj::Tfrmjcbj(QWidget* parent) : QDialog(parent) {
     m_grid2->setObjectName(QStringLiteral("DBGrid2"));
     m_grid2->setFooterRowCount(1);
     palletLayout->addWidget(m_grid2);
-    m_tabs->addTab(m_palletPage, QStringLiteral("托信息"));
+    tabs()->addTab(m_palletPage, QStringLiteral("托信息"));
+    addPhotoTab();
 
-    m_photos = new PhotoPage;
-    m_photoTab = m_photos;
-    m_tabs->addTab(m_photos, QStringLiteral("照片信息"));
-
-    auto* buttons = new QHBoxLayout;
-    m_btnPhotos = new QPushButton(QStringLiteral("图片显示"), this);
     m_btnPrint = new QPushButton(QStringLiteral("托打印(&P)"), this);
-    m_btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    m_btnPhotos->setVisible(false);
-    buttons->addWidget(m_btnPhotos);
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnPrint);
-    buttons->addWidget(m_btnClose);
-    layout->addLayout(buttons);
-
+    addButton(m_btnPrint);
     m_printMenu = new QMenu(this);
     connect(m_printMenu, &QMenu::aboutToShow, this, &Tfrmjcbj::rebuildPrintMenu);
     connect(m_btnPrint, &QPushButton::clicked, this,
             [this] { m_printMenu->popup(m_btnPrint->mapToGlobal(m_btnPrint->rect().bottomLeft())); });
-    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_btnPhotos, &QPushButton::clicked, this, &Tfrmjcbj::showPhotos);
-    connect(m_tabs, &QTabWidget::currentChanged, this,
-            [this](int index) { m_btnPhotos->setVisible(m_tabs->widget(index) == m_photoTab); });
-    connect(m_photos, &PhotoPage::photosListed, this, &Tfrmjcbj::updatePhotoCaption);
 
     DetailModule().db2.setAfterOpen([this](ClientDataSet&) { onPalletsOpened(); });
 }
@@ -223,7 +197,7 @@ QString Tfrmjcbj::stateText(bool jcqr, double kcjs) {
 void Tfrmjcbj::onPalletsOpened() {
     ClientDataSet& db2 = DetailModule().db2;
     const int count = db2.isOpen() ? db2.recordCount() : 0;
-    m_tabs->setTabText(m_tabs->indexOf(m_palletPage),
+    tabs()->setTabText(tabs()->indexOf(m_palletPage),
                        QStringLiteral("托信息[") + QString::number(count) + QStringLiteral("]"));
     if (m_grid2->dataSet() != &db2)
         return;
@@ -232,30 +206,6 @@ void Tfrmjcbj::onPalletsOpened() {
         {QStringLiteral("th"), QStringLiteral("ts_js"), QStringLiteral("ts_kcjs"), QStringLiteral("ts_ccjs"),
          QStringLiteral("ztj"), QStringLiteral("zzl")},
         {Aggregate::Count, Aggregate::Sum, Aggregate::Sum, Aggregate::Sum, Aggregate::Sum, Aggregate::Sum});
-}
-
-void Tfrmjcbj::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    m_tabs->setCurrentIndex(0);
-    m_photos->resetForShowing();
-    updatePhotoCaption(PictureCount(m_jcid, 0));
-}
-
-void Tfrmjcbj::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    MinimizeApplicationWith(this, event);
-}
-
-void Tfrmjcbj::updatePhotoCaption(int count) {
-    m_tabs->setTabText(m_tabs->indexOf(m_photoTab),
-                       QStringLiteral("照片管理(") + QString::number(count) + QStringLiteral(")"));
-}
-
-void Tfrmjcbj::showPhotos() {
-    m_photos->ShowPhotos(QStringLiteral("select * from picture where id=") + QString::number(m_jcid) +
-                         QStringLiteral(" and published=1 and lb=0 order by pictureid"));
 }
 
 void Tfrmjcbj::rebuildPrintMenu() {
@@ -284,7 +234,7 @@ void Tfrmjcbj::onPlanChosen(const QString& plan) {
 
 void Tfrmjcbj::done(int result) {
     closing();
-    QDialog::done(result);
+    PhotoTabWindow::done(result);
 }
 
 void Tfrmjcbj::closing() {
@@ -299,7 +249,6 @@ void Tfrmjcbj::closing() {
     }
     m_grid1->setDataSet(nullptr);
     m_grid2->setDataSet(nullptr);
-    m_photos->removePhotoFolder();
 }
 
 void Tfrmjcbj::ShowInDetail() {

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "photowindow.h"
 #include "readonlybox.h"
 
-#include <QDialog>
 #include <memory>
 
 class QMenu;
 class QPushButton;
-class QTabWidget;
-class QToolButton;
 
 namespace qadrex {
 
@@ -20,7 +18,7 @@ class PhotoPage;
 inline const QString kPalletPrintCategory = QStringLiteral("进仓托打印");
 
 /** The warehouse-in detail window "进仓信息": fields, containers, pallets and photos of one record. */
-class Tfrmjcbj : public QDialog {
+class Tfrmjcbj : public PhotoTabWindow {
     Q_OBJECT
 
 public:
@@ -39,21 +37,14 @@ public:
     const FieldRows& fields() const { return *m_fields; }
     /** The 标记 box. */
     QComboBox* stateBox() const { return m_state; }
-    QTabWidget* tabs() const { return m_tabs; }
     DataGrid* DBGrid1() const { return m_grid1; }
     DataGrid* DBGrid2() const { return m_grid2; }
-    PhotoPage* photos() const { return m_photos; }
-    QPushButton* showPhotosButton() const { return m_btnPhotos; }
     QPushButton* printButton() const { return m_btnPrint; }
-    QPushButton* closeButton() const { return m_btnClose; }
     /** The pallet-print menu as last rebuilt. */
     QMenu* printMenu() const { return m_printMenu; }
 
     /** Rebuilds the pallet-print menu: "打印设计", a separator and the plan names. */
     void rebuildPrintMenu();
-    /** Lists the record's published warehouse-in photos (the "图片显示" button). */
-    void showPhotos();
-
     /** The text of the 标记 box for a record: "预配", "库存" or "出仓". */
     static QString stateText(bool jcqr, double kcjs);
 
@@ -61,8 +52,7 @@ public:
     static void ShowInDetail();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    int photoOwner() const override { return m_jcid; }
 
 public Q_SLOTS:
     void done(int result) override;
@@ -72,20 +62,14 @@ private:
     void buildColumns();
     void onPalletsOpened();
     void onPlanChosen(const QString& plan);
-    void updatePhotoCaption(int count);
     void closing();
 
-    QTabWidget* m_tabs;
     std::unique_ptr<FieldRows> m_fields;
     QComboBox* m_state = nullptr;
     DataGrid* m_grid1 = nullptr;
     DataGrid* m_grid2 = nullptr;
-    PhotoPage* m_photos = nullptr;
     QWidget* m_palletPage = nullptr;
-    QWidget* m_photoTab = nullptr;
-    QPushButton* m_btnPhotos;
     QPushButton* m_btnPrint;
-    QPushButton* m_btnClose;
     QMenu* m_printMenu;
     int m_jcid = 0;
     bool m_closed = false;

@@ -2,18 +2,12 @@
 
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
-#include "photopage.h"
 #include "server/rdm.h"
-#include "signin/lookups.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qadrex {
@@ -31,34 +25,12 @@ QDateEdit* newPicker() {
 
 } // namespace
 
-Tfrmxhbj::Tfrmxhbj(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("箱号信息"));
-    setWindowFlag(Qt::WindowMinimizeButtonHint);
+Tfrmxhbj::Tfrmxhbj(QWidget* parent) : PhotoTabWindow(QStringLiteral("箱号信息"), 1, parent) {
     resize(760, 520);
-    auto* layout = new QVBoxLayout(this);
-    m_tabs = new QTabWidget(this);
-    layout->addWidget(m_tabs);
-
     auto* general = new QWidget;
     buildGeneralTab(general);
-    m_tabs->addTab(general, QStringLiteral("常规"));
-    m_photos = new PhotoPage;
-    m_tabs->addTab(m_photos, QStringLiteral("照片信息"));
-
-    auto* buttons = new QHBoxLayout;
-    m_btnPhotos = new QPushButton(QStringLiteral("图片显示"), this);
-    m_btnPhotos->setVisible(false);
-    m_btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    buttons->addWidget(m_btnPhotos);
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnClose);
-    layout->addLayout(buttons);
-
-    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_btnPhotos, &QPushButton::clicked, this, &Tfrmxhbj::showPhotos);
-    connect(m_tabs, &QTabWidget::currentChanged, this,
-            [this](int index) { m_btnPhotos->setVisible(m_tabs->widget(index) == m_photos); });
-    connect(m_photos, &PhotoPage::photosListed, this, &Tfrmxhbj::updatePhotoCaption);
+    tabs()->addTab(general, QStringLiteral("常规"));
+    addPhotoTab();
 }
 
 Tfrmxhbj::~Tfrmxhbj() = default;
@@ -159,36 +131,6 @@ void Tfrmxhbj::load() {
     const std::optional<Field> sfjg = dy2.findField(QStringLiteral("sfjg"));
     m_fields->setText(QStringLiteral("sfjg"),
                       sfjg && sfjg->asBoolean() ? QStringLiteral("是") : QStringLiteral("否"));
-}
-
-void Tfrmxhbj::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    m_tabs->setCurrentIndex(0);
-    m_photos->resetForShowing();
-    updatePhotoCaption(PictureCount(m_xhid, 1));
-}
-
-void Tfrmxhbj::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    MinimizeApplicationWith(this, event);
-}
-
-void Tfrmxhbj::updatePhotoCaption(int count) {
-    m_tabs->setTabText(m_tabs->indexOf(m_photos),
-                       QStringLiteral("照片管理(") + QString::number(count) + QStringLiteral(")"));
-}
-
-void Tfrmxhbj::showPhotos() {
-    m_photos->ShowPhotos(QStringLiteral("select * from picture where id=") + QString::number(m_xhid) +
-                         QStringLiteral(" and published=1 and lb=1 order by pictureid"));
-}
-
-void Tfrmxhbj::done(int result) {
-    // Like the warehouse-in window, so that photo files do not pile up in the temporary folder.
-    m_photos->removePhotoFolder();
-    QDialog::done(result);
 }
 
 void Tfrmxhbj::ShowContainerDetail() {
