@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
+#include "gui/helpkey.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 
@@ -35,6 +36,7 @@ Tfrmccbj::Tfrmccbj(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("出仓信息"));
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     resize(760, 560);
+    InstallHelpKey(this, QStringLiteral("frmccbj"));
     auto* layout = new QVBoxLayout(this);
     buildContainerGroup(layout);
     buildInRecordGroup(layout);

@@ -2,6 +2,7 @@
 
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
+#include "gui/helpkey.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "windows/grid/datagrid.h"
@@ -35,6 +36,7 @@ void dropTitleSort(ClientDataSet& ds) {
 
 Tfrmjcbj::Tfrmjcbj(QWidget* parent) : PhotoTabWindow(QStringLiteral("进仓信息"), 0, parent) {
     resize(860, 600);
+    InstallHelpKey(this, QStringLiteral("frmjcbj"));
     auto* general = new QWidget;
     buildGeneralTab(general);
     tabs()->addTab(general, QStringLiteral("常规"));

@@ -2,6 +2,7 @@
 
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
+#include "gui/helpkey.h"
 #include "server/rdm.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ QDateEdit* newPicker() {
 
 Tfrmxhbj::Tfrmxhbj(QWidget* parent) : PhotoTabWindow(QStringLiteral("箱号信息"), 1, parent) {
     resize(760, 520);
+    InstallHelpKey(this, QStringLiteral("frmxhbj"));
     auto* general = new QWidget;
     buildGeneralTab(general);
     tabs()->addTab(general, QStringLiteral("常规"));
