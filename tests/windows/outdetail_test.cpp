@@ -5,15 +5,19 @@
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "windows/detail/ccbj.h"
+#include "windows/detail/detailwindow.h"
 #include "windows/detail/readonlybox.h"
 #include "windows/detail/xhbj.h"
+#include "windows/main/mainhooks.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace qadrex {
 namespace {
@@ -154,6 +158,29 @@ TEST_F(OutDetailTest, MissingContainerAndRecordLeaveTheirGroupsEmpty) {
         EXPECT_TRUE(w.container().text(key).isEmpty()) << key.toStdString();
     EXPECT_TRUE(w.inRecord().text(QStringLiteral("jcbh")).isEmpty());
     EXPECT_EQ(w.inRecord().text(QStringLiteral("zyh")), QStringLiteral("NO'SUCH"));
+}
+
+TEST_F(OutDetailTest, MainWindowDoubleClicksOpenTheDetailWindows) {
+    OpenDataSet(rdm()->dy1, QStringLiteral("select top 1 * from vwjc2 order by jcid"));
+    OpenDataSet(rdm()->dy2, QStringLiteral("select top 1 * from vwxh order by xhid"));
+    OpenDataSet(rdm()->dy3, QStringLiteral("select top 1 * from vwcc order by ccid"));
+    InstallDetailWindows();
+    QStringList titles;
+    for (void (*hook)() : {&ShowInDetail, &ShowContainerDetail, &ShowOutDetail}) {
+        // Closes the modal window as soon as it runs its event loop.
+        QTimer::singleShot(0, [&titles] {
+            QWidget* window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            titles << window->windowTitle();
+            window->close();
+        });
+        hook();
+    }
+    SetInDetailHook(nullptr);
+    SetContainerDetailHook(nullptr);
+    SetOutDetailHook(nullptr);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("进仓信息"), QStringLiteral("箱号信息"),
+                                   QStringLiteral("出仓信息")}));
 }
 
 } // namespace
