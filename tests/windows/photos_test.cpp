@@ -3,6 +3,7 @@
 #include "common/system.h"
 #include "dataset/clientdataset.h"
 #include "detailfixture.h"
+#include "gui/waitwindow.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "windows/detail/jcbj.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 
 namespace qadrex {
@@ -207,6 +210,33 @@ TEST_F(PhotosTest, MissingPictureAndItsReloadMessage) {
     QFile copy(dir.filePath(QStringLiteral("copy.jpg")));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), ReadPicture(TKeltraPicture::buttonTag(present->btnsaveas())).toByteArray());
+    w->close();
+}
+
+TEST_F(PhotosTest, PanelsAppearOneByOneUnderTheWaitWindow) {
+    const int jcid = recordWithLostPhoto();
+    auto w = openRecord(jcid);
+    const int n =
+        number(QStringLiteral("select count(*) from picture where id=%1 and published=1 and lb=0").arg(jcid));
+    QString status;
+    int steps = -1;
+    QList<int> seen; // panels present each time the wait window was looked at
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (Tfrmwt* wait = WaitWindow::current()) {
+            status = wait->label1()->text();
+            steps = wait->steps();
+            seen << w->photos()->panels().size();
+        }
+    });
+    watch.start(0);
+    w->showPhotos();
+    watch.stop();
+    EXPECT_EQ(status, QStringLiteral("正在显示图片..."));
+    EXPECT_EQ(steps, n);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_LT(seen.first(), n); // the first panels were there before the last was read
+    EXPECT_EQ(WaitWindow::current(), nullptr);
     w->close();
 }
 
