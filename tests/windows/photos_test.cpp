@@ -240,6 +240,25 @@ TEST_F(PhotosTest, PanelsAppearOneByOneUnderTheWaitWindow) {
     w->close();
 }
 
+TEST_F(PhotosTest, ClosingWhileListingStopsTheList) {
+    const int jcid = recordWithLostPhoto();
+    auto w = openRecord(jcid);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (WaitWindow::current() != nullptr && !w->photos()->panels().isEmpty()) {
+            w->showPhotos(); // pressed again meanwhile: ignored
+            w->close();
+        }
+    });
+    closer.start(0);
+    EXPECT_NO_THROW(w->showPhotos());
+    closer.stop();
+    EXPECT_EQ(w->photos()->photoCount(), 1);
+    EXPECT_FALSE(w->photos()->photoFolder().exists());
+    EXPECT_FALSE(w->photos()->isListing());
+    EXPECT_EQ(WaitWindow::current(), nullptr);
+}
+
 TEST_F(PhotosTest, PictureOf1023BytesShowsZeroKAndTheListGoesOn) {
     const int jcid = number(QStringLiteral(
         "select top 1 jcid from vwjc2 where jcid not in(select id from picture where lb=0) order by jcid"));

@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrl>
@@ -98,7 +99,19 @@ TKeltraPicture* PhotoPage::addPanel(int index, int pictureId) {
     return panel;
 }
 
+void PhotoPage::removePhotoFolder() {
+    // The window may close while photos are still listed (events are processed after each one).
+    m_stopListing = m_listing;
+    m_folder.remove();
+}
+
 void PhotoPage::ShowPhotos(const QString& sql) {
+    // A second press of "图片显示" while the list is being built would pull the rows away from it.
+    if (m_listing)
+        return;
+    m_listing = true;
+    m_stopListing = false;
+    const auto done = qScopeGuard([this] { m_listing = false; });
     clearPanels();
     // A folder that cannot be made is not reported here: writing the first picture then fails.
     m_folder.prepare();
@@ -142,6 +155,8 @@ void PhotoPage::ShowPhotos(const QString& sql) {
             panel->show();
             ++m_photoCount;
             QApplication::processEvents();
+            if (m_stopListing)
+                break;
             rows.next();
             WaitWindow::step();
         }

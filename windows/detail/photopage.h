@@ -41,8 +41,10 @@ public:
 
     /** Resets the photo count and names the photo folder after TempFolder + TimestampName. */
     void resetForShowing();
-    /** Removes the photo folder and its files (failures ignored). */
-    void removePhotoFolder() { m_folder.remove(); }
+    /** Removes the photo folder and its files (failures ignored); a listing under way stops. */
+    void removePhotoFolder();
+    /** Whether ShowPhotos is under way. */
+    bool isListing() const { return m_listing; }
 
     const PhotoFolder& photoFolder() const { return m_folder; }
     int photoCount() const { return m_photoCount; }
@@ -69,6 +71,8 @@ private:
     QWidget* m_content;
     PhotoFolder m_folder;
     int m_photoCount = 0;
+    bool m_listing = false;
+    bool m_stopListing = false;
 };
 
 } // namespace qadrex
