@@ -5,6 +5,9 @@
 #ifdef QADREX_HAVE_MAIN_WINDOW
 #include "windows/main/mainhooks.h"
 #endif
+#ifdef QADREX_HAVE_DETAIL_WINDOWS
+#include "windows/detail/detailwindow.h"
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,9 @@ int main(int argc, char* argv[]) {
     qadrex::ScopedDialogs installed(dialogs);
 #ifdef QADREX_HAVE_MAIN_WINDOW
     qadrex::Tfrmlogin::setMainWindowFactory(&qadrex::ShowMainWindow);
+#endif
+#ifdef QADREX_HAVE_DETAIL_WINDOWS
+    qadrex::InstallDetailWindows();
 #endif
     qadrex::Tfrmlogin login;
     login.show();
