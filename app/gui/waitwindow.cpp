@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -128,7 +129,13 @@ Tfrmwt* WaitWindow::begin(const QString& status, int steps, WaitAnimation kind, 
 void WaitWindow::step() {
     if (Tfrmwt* window = current()) {
         window->advance();
-        paintNow();
+        // Painting more often than a screen refresh shows nothing new but costs a full event
+        // round per step, which dominates fast steps; the last step always paints.
+        static QElapsedTimer lastPaint;
+        if (!lastPaint.isValid() || lastPaint.elapsed() >= 15 || window->done() >= window->steps()) {
+            paintNow();
+            lastPaint.restart();
+        }
     }
 }
 
