@@ -12,6 +12,7 @@
 #include "dataset/clientdataset.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "support/benchsupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,52 +28,11 @@ using namespace qadrex;
 
 namespace {
 
+using bench::bestOf;
+using bench::print;
+
 constexpr int kRows = 100000;
 const QString kSql = QStringLiteral("select top 100000 * from vwjc2");
-
-void print(const char* key, double value) {
-    std::printf("%s=%.3f\n", key, value);
-    std::fflush(stdout);
-}
-
-double bestOf(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
-struct ServerPorts {
-    quint16 socket = 0;
-    quint16 superTcp = 0;
-};
-
-ServerPorts startServer(QProcess& p, const QString& db) {
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/appserver"),
-            {QStringLiteral("--database"), db, QStringLiteral("--socket-port"), QStringLiteral("0"),
-             QStringLiteral("--supertcp-port"), QStringLiteral("0"), QStringLiteral("--server-kind"),
-             QStringLiteral("sql"), QStringLiteral("--log-level"), QStringLiteral("error")});
-    QString out;
-    QDeadlineTimer deadline(60000);
-    while (!out.contains(QStringLiteral("\nready")) && !deadline.hasExpired() &&
-           p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(200);
-        out += QString::fromUtf8(p.readAllStandardOutput());
-    }
-    ServerPorts ports;
-    static const QRegularExpression re(QStringLiteral("^(socket|supertcp) port=(\\d+)$"),
-                                       QRegularExpression::MultilineOption);
-    auto it = re.globalMatch(out);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        (m.captured(1) == u"socket" ? ports.socket : ports.superTcp) = quint16(m.captured(2).toUInt());
-    }
-    return ports;
-}
 
 // One transport: the best whole round trip, rows and client bytes per row.
 double measureClient(bool superTcp, quint16 port, const char* name) {
@@ -130,7 +90,7 @@ int main(int argc, char* argv[]) {
     print("client_decode_ms", decodeMs);
 
     QProcess server;
-    const ServerPorts ports = startServer(server, db);
+    const bench::ServerPorts ports = bench::startAppServer(server, db);
     if (ports.socket == 0 || ports.superTcp == 0) {
         std::fprintf(stderr, "the appserver did not start\n");
         return 1;

@@ -10,6 +10,7 @@
 #include "dataset/clientdataset.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "support/benchsupport.h"
 #include "windows/grid/datagrid.h"
 #include "windows/main/intab.h"
 #include "windows/main/mainwindow.h"
@@ -33,37 +34,17 @@ using namespace qadrex;
 
 namespace {
 
+using bench::bestOf;
+using bench::print;
+
 constexpr int kRows = 100000;
 constexpr int kRuns = 3;
-
-void print(const char* key, double value) {
-    std::printf("%s=%.3f\n", key, value);
-    std::fflush(stdout);
-}
 
 double elapsedMs(const std::function<void()>& work) {
     QElapsedTimer t;
     t.start();
     work();
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-quint16 startServer(QProcess& p, const QString& db) {
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/appserver"),
-            {QStringLiteral("--database"), db, QStringLiteral("--socket-port"), QStringLiteral("0"),
-             QStringLiteral("--supertcp-port"), QStringLiteral("0"), QStringLiteral("--server-kind"),
-             QStringLiteral("sql"), QStringLiteral("--log-level"), QStringLiteral("error")});
-    QString out;
-    QDeadlineTimer deadline(120000);
-    while (!out.contains(QStringLiteral("\nready")) && !deadline.hasExpired() &&
-           p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(200);
-        out += QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static const QRegularExpression re(QStringLiteral("^socket port=(\\d+)$"),
-                                       QRegularExpression::MultilineOption);
-    const auto m = re.match(out);
-    return m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
 }
 
 // Signs the first demo forwarder in the way the login leaves the session.
@@ -101,7 +82,7 @@ int main(int argc, char* argv[]) {
     demo::addBulkInRecords(db, kRows, QDate::currentDate());
 
     QProcess server;
-    const quint16 port = startServer(server, db);
+    const quint16 port = bench::startAppServer(server, db, 120000).socket;
     if (port == 0 || !signIn(port)) {
         std::fprintf(stderr, "the appserver did not start or refused the demo forwarder\n");
         return 1;

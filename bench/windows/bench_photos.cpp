@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "support/benchsupport.h"
 #include "windows/detail/keltrapicture.h"
 #include "windows/detail/photopage.h"
 
@@ -29,25 +30,12 @@ using namespace qadrex;
 
 namespace {
 
+using bench::bestOf;
+using bench::print;
+
 constexpr int kPhotos = 30;
 constexpr int kPhotoBytes = 200 * 1024;
 constexpr int kOwner = 987654; // a record number the demo database does not use
-
-void print(const char* key, double value) {
-    std::printf("%s=%.3f\n", key, value);
-    std::fflush(stdout);
-}
-
-double bestOf(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
 
 // A 1024 x 768 photo-like JPEG (gradients, shapes and grain), padded after its end marker to
 // exactly kPhotoBytes as camera files carry trailing data.
@@ -88,24 +76,6 @@ QByteArray makePhoto(int variant) {
     return bytes;
 }
 
-quint16 startServer(QProcess& p, const QString& db) {
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/appserver"),
-            {QStringLiteral("--database"), db, QStringLiteral("--socket-port"), QStringLiteral("0"),
-             QStringLiteral("--supertcp-port"), QStringLiteral("0"), QStringLiteral("--server-kind"),
-             QStringLiteral("sql"), QStringLiteral("--log-level"), QStringLiteral("error")});
-    QString out;
-    QDeadlineTimer deadline(60000);
-    while (!out.contains(QStringLiteral("\nready")) && !deadline.hasExpired() &&
-           p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(200);
-        out += QString::fromUtf8(p.readAllStandardOutput());
-    }
-    static const QRegularExpression re(QStringLiteral("^socket port=(\\d+)$"),
-                                       QRegularExpression::MultilineOption);
-    const auto m = re.match(out);
-    return m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -132,7 +102,7 @@ int main(int argc, char* argv[]) {
     }
 
     QProcess server;
-    const quint16 port = startServer(server, db);
+    const quint16 port = bench::startAppServer(server, db).socket;
     if (port == 0) {
         std::fprintf(stderr, "the appserver did not start\n");
         return 1;
