@@ -60,10 +60,51 @@ bool parseCellAddress(QStringView text, int* row, int* col) {
     return true;
 }
 
+namespace {
+
+// "A" or "$A" of a whole-column address; 0 when it is not one.
+int columnPart(QStringView text) {
+    if (text.startsWith(u'$'))
+        text = text.mid(1);
+    for (QChar ch : text)
+        if (!ch.isLetter() || ch.unicode() >= 128)
+            return 0;
+    return columnNumber(text);
+}
+
+// "3" or "$3" of a whole-row address; 0 when it is not one.
+int rowPart(QStringView text) {
+    if (text.startsWith(u'$'))
+        text = text.mid(1);
+    if (text.isEmpty() || text.size() > 7)
+        return 0;
+    int r = 0;
+    for (QChar ch : text) {
+        if (ch.unicode() < u'0' || ch.unicode() > u'9')
+            return 0;
+        r = r * 10 + (ch.unicode() - u'0');
+    }
+    return r <= kMaxRows ? r : 0;
+}
+
+} // namespace
+
 bool parseRangeAddress(QStringView text, CellRect* rect) {
     text = text.trimmed();
     const qsizetype colon = text.indexOf(u':');
     int r1, c1, r2, c2;
+    if (colon > 0) {
+        // whole columns "A:C" and whole rows "3:5"
+        const QStringView first = text.left(colon), last = text.mid(colon + 1);
+        if (const int a = columnPart(first), b = columnPart(last); a > 0 && b > 0) {
+            *rect = {1, std::min(a, b), kMaxRows, std::max(a, b)};
+            return true;
+        }
+        if (const int a = rowPart(first), b = rowPart(last); a > 0 && b > 0) {
+            *rect = {std::min(a, b), 1, std::max(a, b), kMaxColumns};
+            return true;
+        }
+    }
     if (colon < 0) {
         if (!parseCellAddress(text, &r1, &c1))
             return false;

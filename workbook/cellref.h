@@ -41,7 +41,8 @@ int columnNumber(QStringView letters);
 /** Parses "B7" or "$B$7" into row and column; false when the text is not one cell address. */
 bool parseCellAddress(QStringView text, int* row, int* col);
 
-/** Parses "A1", "A1:C20" or "C20:a1" into a normalised rectangle; false when malformed. */
+/** Parses "A1", "A1:C20", "C20:a1", whole columns "A:C" or whole rows "3:5" into a normalised
+ * rectangle; false when malformed. */
 bool parseRangeAddress(QStringView text, CellRect* rect);
 
 /** The address "A1" or "A1:C20" of a rectangle. */

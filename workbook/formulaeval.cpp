@@ -187,6 +187,15 @@ Value evaluateNode(const FormulaNode& node, const EvalContext& ctx) {
         return Value::unsupported();
     case T::Ref:
         return refValue(node, ctx);
+    case T::Name:
+        return Value::error(QStringLiteral("#NAME?")); // the engine's workbooks define no names
+    case T::Array: {
+        const int rows = int(node.number), cols = rows > 0 ? int(node.args.size()) / rows : 0;
+        Value out = Value::array(rows, cols);
+        for (std::size_t i = 0; i < node.args.size(); ++i)
+            (*out.items)[i] = evaluateNode(*node.args[i], ctx);
+        return out;
+    }
     case T::Call:
         return callFunction(node, ctx);
     case T::Unary:

@@ -1,10 +1,10 @@
-// The worksheet functions reports use. Each follows Excel's rules for what it counts in ranges
-// (cell contents) versus direct arguments (coerced values).
-#include "formulaeval.h"
-#include "textinput.h"
+// The worksheet functions reports use, looked up by name. Each follows Excel's rules for what it
+// counts in ranges (cell contents) versus direct arguments (coerced values).
+#include "formulalibrary.h"
+#include "workbook.h"
 #include "worksheet.h"
 
-#include <QRegularExpression>
+#include <QHash>
 #include <cmath>
 #include <functional>
 
@@ -14,8 +14,6 @@ namespace {
 
 using Node = FormulaNode;
 using Visit = std::function<bool(const Value&, bool direct)>; // false stops the walk
-
-const Value kNA = Value::error(QStringLiteral("#N/A"));
 
 // Walks the values of one argument: cells of a reference, elements of an array, or the value.
 bool walkArg(const Node& arg, const EvalContext& ctx, const Visit& visit) {
@@ -42,22 +40,6 @@ bool walkArg(const Node& arg, const EvalContext& ctx, const Visit& visit) {
     return visit(v, true);
 }
 
-// The values of an argument as a rectangular array (references read in full).
-Value argArray(const Node& arg, const EvalContext& ctx) {
-    EvalContext a = ctx;
-    a.array = true;
-    Value v = evaluateNode(arg, a);
-    if (v.kind == Value::Kind::Array)
-        return v;
-    Value one = Value::array(1, 1);
-    one.at(0, 0) = v;
-    return one;
-}
-
-Value errorOf(const Value& v) {
-    return v.kind == Value::Kind::Unsupported ? Value::unsupported() : v;
-}
-
 // SUM, AVERAGE, MAX, MIN, COUNT: numbers in ranges, coerced direct arguments.
 Value aggregate(const Node& call, const EvalContext& ctx, const QString& fn) {
     double sum = 0, best = 0;
@@ -71,7 +53,7 @@ Value aggregate(const Node& call, const EvalContext& ctx, const QString& fn) {
             if (v.kind == Value::Kind::Number) {
                 x = v.number;
             } else if (v.isError()) {
-                if (countOnly)
+                if (countOnly && v.kind == Value::Kind::Error)
                     return true;
                 err = errorOf(v);
                 failed = true;
@@ -110,213 +92,153 @@ Value aggregate(const Node& call, const EvalContext& ctx, const QString& fn) {
     return Value::num(count == 0 ? 0 : best);
 }
 
-// A COUNTIF / SUMIF criterion.
-class Criterion {
-public:
-    explicit Criterion(const Value& c) {
-        if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Bool) {
-            m_op = QStringLiteral("=");
-            m_value = c;
-            return;
-        }
-        QString s = c.kind == Value::Kind::Empty ? QString() : toText(c);
-        static const char16_t* const ops[] = {u"<=", u">=", u"<>", u"<", u">", u"="};
-        for (const char16_t* op : ops) {
-            if (s.startsWith(QStringView(op))) {
-                m_op = QString::fromUtf16(op);
-                s = s.mid(m_op.size());
-                break;
-            }
-        }
-        if (m_op.isEmpty())
-            m_op = QStringLiteral("=");
-        m_empty = s.isEmpty();
-        double d;
-        if (!s.isEmpty() && (readNumberText(s, &d) || readDateText(s, &d))) {
-            m_value = Value::num(d);
-        } else if (s.compare(u"TRUE", Qt::CaseInsensitive) == 0 ||
-                   s.compare(u"FALSE", Qt::CaseInsensitive) == 0) {
-            m_value = Value::boolean(s.compare(u"TRUE", Qt::CaseInsensitive) == 0);
-        } else {
-            m_value = Value::str(s);
-            if ((m_op == u"=" || m_op == u"<>") && (s.contains(u'*') || s.contains(u'?'))) {
-                QString rx;
-                for (qsizetype i = 0; i < s.size(); ++i) {
-                    if (s[i] == u'~' && i + 1 < s.size()) {
-                        rx += QRegularExpression::escape(QString(s[++i]));
-                    } else if (s[i] == u'*') {
-                        rx += QStringLiteral(".*");
-                    } else if (s[i] == u'?') {
-                        rx += u'.';
-                    } else {
-                        rx += QRegularExpression::escape(QString(s[i]));
-                    }
-                }
-                m_wild = QRegularExpression(QRegularExpression::anchoredPattern(rx),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
-                m_useWild = true;
-            }
-        }
-    }
+Value sumFn(const Node& c, const EvalContext& ctx) {
+    return aggregate(c, ctx, QStringLiteral("SUM"));
+}
+Value averageFn(const Node& c, const EvalContext& ctx) {
+    return aggregate(c, ctx, QStringLiteral("AVERAGE"));
+}
+Value maxFn(const Node& c, const EvalContext& ctx) {
+    return aggregate(c, ctx, QStringLiteral("MAX"));
+}
+Value minFn(const Node& c, const EvalContext& ctx) {
+    return aggregate(c, ctx, QStringLiteral("MIN"));
+}
+Value countFn(const Node& c, const EvalContext& ctx) {
+    return aggregate(c, ctx, QStringLiteral("COUNT"));
+}
 
-    bool matches(const Value& v) const {
-        const bool blank = v.kind == Value::Kind::Empty || (v.kind == Value::Kind::Text && v.text.isEmpty());
-        if (m_empty && m_value.kind == Value::Kind::Text) {
-            // "" and "=" match blank cells, "<>" matches cells that are not blank
-            return m_op == u"<>" ? !blank : blank;
-        }
-        if (m_op == u"<>" && v.kind == Value::Kind::Empty)
+Value countaFn(const Node& call, const EvalContext& ctx) {
+    double count = 0;
+    for (const auto& arg : call.args)
+        walkArg(*arg, ctx, [&](const Value& v, bool direct) {
+            if (v.kind != Value::Kind::Empty || (direct && arg->type != Node::Type::Missing))
+                count += 1;
             return true;
-        if (v.kind == Value::Kind::Empty || v.isError())
-            return false;
-        if (m_value.kind == Value::Kind::Number) {
-            double x;
-            if (v.kind == Value::Kind::Number) {
-                x = v.number;
-            } else if (v.kind == Value::Kind::Text && m_op == u"=" && readNumberText(v.text, &x)) {
-                // equality also matches numbers stored as text
-            } else {
-                return m_op == u"<>";
+        });
+    return Value::num(count);
+}
+
+// AND, OR: logicals and numbers in ranges and arrays, coerced direct arguments; texts in ranges
+// are skipped; no logical value at all gives #VALUE!.
+Value logicalFn(const Node& call, const EvalContext& ctx, bool all) {
+    bool any = false, result = all;
+    Value err;
+    for (const auto& arg : call.args) {
+        const bool stopped = !walkArg(*arg, ctx, [&](const Value& v, bool direct) {
+            Value t;
+            if (v.kind == Value::Kind::Number || v.kind == Value::Kind::Bool)
+                t = Value::boolean(v.number != 0);
+            else if (v.isError())
+                t = errorOf(v);
+            else if (direct && v.kind == Value::Kind::Text)
+                t = truthOf(v);
+            else
+                return true;
+            if (t.isError()) {
+                err = t;
+                return false;
             }
-            return test(x < m_value.number ? -1 : x > m_value.number ? 1 : 0);
-        }
-        if (m_value.kind == Value::Kind::Bool) {
-            if (v.kind != Value::Kind::Bool)
-                return m_op == u"<>";
-            return test(compareValues(v, m_value));
-        }
-        if (v.kind != Value::Kind::Text)
-            return m_op == u"<>";
-        if (m_useWild) {
-            const bool hit = m_wild.match(v.text).hasMatch();
-            return m_op == u"=" ? hit : !hit;
-        }
-        return test(compareValues(v, m_value));
+            any = true;
+            result = all ? result && t.number != 0 : result || t.number != 0;
+            return true;
+        });
+        if (stopped)
+            return err;
     }
-
-private:
-    QString m_op;
-    Value m_value;
-    bool m_empty = false;
-    bool m_useWild = false;
-    QRegularExpression m_wild;
-
-    bool test(int c) const {
-        if (m_op == u"=")
-            return c == 0;
-        if (m_op == u"<>")
-            return c != 0;
-        if (m_op == u"<")
-            return c < 0;
-        if (m_op == u">")
-            return c > 0;
-        if (m_op == u"<=")
-            return c <= 0;
-        return c >= 0;
-    }
-};
-
-Value countSumIf(const Node& call, const EvalContext& ctx, bool sum) {
-    const std::size_t n = call.args.size();
-    if (n < 2 || n > (sum ? 3u : 2u) || call.args[0]->type != Node::Type::Ref)
-        return n >= 2 && n <= 3 ? Value::error(QStringLiteral("#VALUE!")) : Value::unsupported();
-    const FormulaRef& ref = call.args[0]->ref;
-    const Worksheet* sheet = refSheet(ref, ctx);
-    if (!sheet)
-        return Value::error(QStringLiteral("#REF!"));
-    const Value crit = evaluateNode(*call.args[1], ctx);
-    if (crit.isError())
-        return errorOf(crit);
-    const Criterion criterion(crit);
-    const CellRect r = ref.rect();
-    const Worksheet* sumSheet = sheet;
-    int sumTop = r.top, sumLeft = r.left;
-    if (sum && n == 3) {
-        if (call.args[2]->type != Node::Type::Ref)
-            return Value::error(QStringLiteral("#VALUE!"));
-        sumSheet = refSheet(call.args[2]->ref, ctx);
-        if (!sumSheet)
-            return Value::error(QStringLiteral("#REF!"));
-        sumTop = call.args[2]->ref.rect().top;
-        sumLeft = call.args[2]->ref.rect().left;
-    }
-    // blank cells can match, so walk the whole range up to the stored rows
-    const int lastRow = std::min(r.bottom, std::max(sheet->rowCount(), r.top));
-    const int lastCol = std::min(r.right, r.left + 16383);
-    double total = 0;
-    for (int row = r.top; row <= lastRow; ++row)
-        for (int col = r.left; col <= lastCol; ++col) {
-            if (!criterion.matches(sheet->valueAt(row, col)))
-                continue;
-            if (!sum) {
-                total += 1;
-                continue;
-            }
-            const Value v = sumSheet->valueAt(sumTop + row - r.top, sumLeft + col - r.left);
-            if (v.isError())
-                return errorOf(v);
-            if (v.kind == Value::Kind::Number)
-                total += v.number;
-        }
-    // a criterion like "<>x" also matches the blank rows below the stored ones
-    if (!sum && r.bottom > lastRow && criterion.matches(Value()))
-        total += double(r.bottom - lastRow) * (lastCol - r.left + 1);
-    return Value::num(total);
+    return any ? Value::boolean(result) : Value::error(QStringLiteral("#VALUE!"));
 }
 
-double excelRound(double x, int digits) {
-    const double f = std::pow(10.0, digits);
-    const double y = std::fabs(x) * f;
-    double fl = std::floor(y);
-    // texts like 2.675 are stored a hair below the half; Excel rounds them up
-    if (y - fl >= 0.5 - (y * 1e-14 + 1e-15))
-        fl += 1;
-    const double r = fl / f;
-    return x < 0 ? -r : r;
+Value andFn(const Node& c, const EvalContext& ctx) {
+    return logicalFn(c, ctx, true);
+}
+Value orFn(const Node& c, const EvalContext& ctx) {
+    return logicalFn(c, ctx, false);
 }
 
-Value numberArg(const Node& call, std::size_t i, const EvalContext& ctx, double fallback) {
-    if (i >= call.args.size() || call.args[i]->type == Node::Type::Missing)
-        return Value::num(fallback);
-    return toNumber(evaluateNode(*call.args[i], ctx));
-}
-
-Value textFunction(const Node& call, const EvalContext& ctx, const QString& fn) {
-    if (call.args.empty())
-        return Value::unsupported();
-    const Value v = evaluateNode(*call.args[0], ctx);
-    if (v.isError())
-        return errorOf(v);
-    const QString s = toText(v);
-    if (fn == u"LEN")
-        return call.args.size() == 1 ? Value::num(double(s.size())) : Value::unsupported();
-    if (fn == u"MID") {
-        if (call.args.size() != 3)
-            return Value::unsupported();
-        const Value start = numberArg(call, 1, ctx, 1), count = numberArg(call, 2, ctx, 0);
-        if (start.isError())
-            return errorOf(start);
-        if (count.isError())
-            return errorOf(count);
-        if (start.number < 1 || count.number < 0)
-            return Value::error(QStringLiteral("#VALUE!"));
-        return Value::str(s.mid(qsizetype(start.number) - 1, qsizetype(count.number)));
-    }
-    if (call.args.size() > 2)
-        return Value::unsupported();
-    const Value count = numberArg(call, 1, ctx, 1);
-    if (count.isError())
-        return errorOf(count);
-    if (count.number < 0)
+// SUBTOTAL(function, references...): 1-11 count hidden rows, 101-111 leave them out; cells that
+// hold a SUBTOTAL themselves are left out so that nested subtotals are not counted twice.
+Value subtotalFn(const Node& call, const EvalContext& ctx) {
+    const Value f = toNumber(evaluateNode(*call.args[0], ctx));
+    if (f.isError())
+        return errorOf(f);
+    const int code = int(std::trunc(f.number));
+    const int fn = code > 100 ? code - 100 : code;
+    if (fn < 1 || fn > 11 || (code > 11 && code < 101) || code > 111)
         return Value::error(QStringLiteral("#VALUE!"));
-    const auto k = qsizetype(count.number);
-    return Value::str(fn == u"LEFT" ? s.left(k) : s.right(k));
+    std::vector<double> xs;
+    double nonEmpty = 0;
+    for (std::size_t i = 1; i < call.args.size(); ++i) {
+        const Node& arg = *call.args[i];
+        if (arg.type != Node::Type::Ref)
+            return Value::error(QStringLiteral("#VALUE!"));
+        const Worksheet* sheet = refSheet(arg.ref, ctx);
+        if (!sheet)
+            return Value::error(QStringLiteral("#REF!"));
+        CellRect r;
+        if (!sheet->clipToStored(arg.ref.rect(), &r))
+            continue;
+        for (int row = r.top; row <= r.bottom; ++row) {
+            if (code > 100 && sheet->rowAt(row).height == 0)
+                continue;
+            for (int col = r.left; col <= r.right; ++col) {
+                const Cell* cell = sheet->cellAt(row, col);
+                if (!cell || cell->kind == CellKind::Empty)
+                    continue;
+                if (cell->kind == CellKind::Formula && cell->text.contains(QStringLiteral("SUBTOTAL(")))
+                    continue;
+                const Value v = sheet->valueAt(row, col);
+                if (v.isError())
+                    return errorOf(v);
+                nonEmpty += 1;
+                if (v.kind == Value::Kind::Number)
+                    xs.push_back(v.number);
+            }
+        }
+    }
+    const double n = double(xs.size());
+    double sum = 0, product = xs.empty() ? 0 : 1;
+    for (double x : xs) {
+        sum += x;
+        product *= x;
+    }
+    auto spread = [&](bool sample) -> Value {
+        if (n - (sample ? 1 : 0) <= 0)
+            return Value::error(QStringLiteral("#DIV/0!"));
+        const double mean = sum / n;
+        double sq = 0;
+        for (double x : xs)
+            sq += (x - mean) * (x - mean);
+        return Value::num(sq / (n - (sample ? 1 : 0)));
+    };
+    switch (fn) {
+    case 1:
+        return n == 0 ? Value::error(QStringLiteral("#DIV/0!")) : Value::num(sum / n);
+    case 2:
+        return Value::num(n);
+    case 3:
+        return Value::num(nonEmpty);
+    case 4:
+        return Value::num(xs.empty() ? 0 : *std::max_element(xs.begin(), xs.end()));
+    case 5:
+        return Value::num(xs.empty() ? 0 : *std::min_element(xs.begin(), xs.end()));
+    case 6:
+        return Value::num(product);
+    case 7:
+    case 8: {
+        Value v = spread(fn == 7);
+        if (!v.isError())
+            v.number = std::sqrt(v.number);
+        return v;
+    }
+    case 9:
+        return Value::num(sum);
+    default:
+        return spread(fn == 10);
+    }
 }
 
-Value sumProduct(const Node& call, const EvalContext& ctx) {
-    if (call.args.empty())
-        return Value::unsupported();
+Value sumProductFn(const Node& call, const EvalContext& ctx) {
     std::vector<Value> arrays;
     for (const auto& arg : call.args) {
         Value a = argArray(*arg, ctx);
@@ -339,6 +261,97 @@ Value sumProduct(const Node& call, const EvalContext& ctx) {
     return Value::num(total);
 }
 
+Value ifFn(const Node& call, const EvalContext& ctx) {
+    const std::size_t n = call.args.size();
+    const Value cond = evaluateNode(*call.args[0], ctx);
+    auto branch = [&](bool yes) -> Value {
+        const std::size_t i = yes ? 1 : 2;
+        if (i >= n)
+            return yes ? Value::boolean(true) : Value::boolean(false);
+        if (call.args[i]->type == Node::Type::Missing)
+            return Value::num(0);
+        return evaluateNode(*call.args[i], ctx);
+    };
+    if (cond.kind != Value::Kind::Array) {
+        const Value t = truthOf(cond);
+        if (t.isError())
+            return errorOf(t);
+        return branch(t.number != 0);
+    }
+    const Value yes = branch(true), no = branch(false);
+    return elementwise({cond, yes, no}, [](const std::vector<Value>& a) {
+        const Value t = truthOf(a[0]);
+        return t.isError() ? t : t.number != 0 ? a[1] : a[2];
+    });
+}
+
+// ROW(): the formula's row; ROW(reference): its first row, or all its rows in an array formula.
+Value rowFn(const Node& call, const EvalContext& ctx) {
+    if (call.args.empty() || call.args[0]->type == Node::Type::Missing)
+        return Value::num(ctx.row);
+    const Node& arg = *call.args[0];
+    if (arg.type != Node::Type::Ref)
+        return Value::error(QStringLiteral("#VALUE!"));
+    const CellRect r = arg.ref.rect();
+    if (!ctx.array || r.top == r.bottom)
+        return Value::num(r.top);
+    Value out = Value::array(r.rows(), 1);
+    for (int i = 0; i < r.rows(); ++i)
+        out.at(i, 0) = Value::num(r.top + i);
+    return out;
+}
+
+Value concatenateFn(const std::vector<Value>& a) {
+    QString out;
+    for (const Value& v : a)
+        out += toText(v);
+    return Value::str(out);
+}
+
+const QHash<QString, FunctionSpec>& functionTable() {
+    static const QHash<QString, FunctionSpec> table = [] {
+        std::vector<FunctionSpec> specs = {
+            {u"SUM", 1, 255, nullptr, sumFn},
+            {u"AVERAGE", 1, 255, nullptr, averageFn},
+            {u"MAX", 1, 255, nullptr, maxFn},
+            {u"MIN", 1, 255, nullptr, minFn},
+            {u"COUNT", 1, 255, nullptr, countFn},
+            {u"COUNTA", 1, 255, nullptr, countaFn},
+            {u"AND", 1, 255, nullptr, andFn},
+            {u"OR", 1, 255, nullptr, orFn},
+            {u"SUBTOTAL", 2, 255, nullptr, subtotalFn},
+            {u"SUMPRODUCT", 1, 255, nullptr, sumProductFn},
+            {u"IF", 1, 3, nullptr, ifFn},
+            {u"ROW", 0, 1, nullptr, rowFn},
+            {u"CONCATENATE", 1, 255, concatenateFn, nullptr},
+        };
+        addScalarFunctions(specs);
+        addLookupFunctions(specs);
+        QHash<QString, FunctionSpec> t;
+        for (const FunctionSpec& s : specs)
+            t.insert(QString::fromUtf16(s.name), s);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+Value argArray(const Node& arg, const EvalContext& ctx) {
+    EvalContext a = ctx;
+    a.array = true;
+    Value v = evaluateNode(arg, a);
+    if (v.kind == Value::Kind::Array)
+        return v;
+    Value one = Value::array(1, 1);
+    one.at(0, 0) = v;
+    return one;
+}
+
+Value errorOf(const Value& v) {
+    return v.kind == Value::Kind::Unsupported ? Value::unsupported() : v;
+}
+
 Value truthOf(const Value& v) {
     switch (v.kind) {
     case Value::Kind::Number:
@@ -357,98 +370,63 @@ Value truthOf(const Value& v) {
     }
 }
 
-Value ifFunction(const Node& call, const EvalContext& ctx) {
-    const std::size_t n = call.args.size();
-    if (n < 1 || n > 3)
-        return Value::unsupported();
-    const Value cond = evaluateNode(*call.args[0], ctx);
-    auto branch = [&](bool yes) -> Value {
-        const std::size_t i = yes ? 1 : 2;
-        if (i >= n)
-            return yes ? Value::boolean(true) : Value::boolean(false);
-        if (call.args[i]->type == Node::Type::Missing)
-            return Value::num(0);
-        return evaluateNode(*call.args[i], ctx);
-    };
-    if (cond.kind != Value::Kind::Array) {
-        const Value t = truthOf(cond);
-        if (t.isError())
-            return errorOf(t);
-        return branch(t.number != 0);
-    }
-    const Value yes = branch(true), no = branch(false);
-    Value out = Value::array(cond.rows, cond.cols);
-    for (int r = 0; r < cond.rows; ++r)
-        for (int c = 0; c < cond.cols; ++c) {
-            const Value t = truthOf(cond.at(r, c));
-            if (t.isError()) {
-                out.at(r, c) = t;
-                continue;
-            }
-            const Value& pick = t.number != 0 ? yes : no;
-            if (pick.kind != Value::Kind::Array)
-                out.at(r, c) = pick;
-            else
-                out.at(r, c) = r < pick.rows && c < pick.cols
-                                   ? pick.at(pick.rows == 1 ? 0 : r, pick.cols == 1 ? 0 : c)
-                                   : kNA;
-        }
-    return out;
+Value numberArg(const Node& call, std::size_t i, const EvalContext& ctx, double fallback) {
+    if (i >= call.args.size() || call.args[i]->type == Node::Type::Missing)
+        return Value::num(fallback);
+    return toNumber(evaluateNode(*call.args[i], ctx));
 }
 
-} // namespace
+bool knownFunction(const QString& name, int* minArgs, int* maxArgs) {
+    const auto& table = functionTable();
+    const auto it = table.constFind(name);
+    if (it == table.constEnd())
+        return false;
+    *minArgs = it->minArgs;
+    *maxArgs = it->maxArgs;
+    return true;
+}
+
+Value uncomputed(const EvalContext& ctx, const QString& function) {
+    if (ctx.sheet)
+        ctx.sheet->workbook().noteUncomputedFunction(function);
+    return Value::unsupported();
+}
 
 Value callFunction(const FormulaNode& call, const EvalContext& ctx) {
-    const QString& fn = call.text;
-    if (fn == u"SUM" || fn == u"AVERAGE" || fn == u"MAX" || fn == u"MIN" || fn == u"COUNT")
-        return call.args.empty() ? Value::unsupported() : aggregate(call, ctx, fn);
-    if (fn == u"COUNTA") {
-        double count = 0;
-        for (const auto& arg : call.args)
-            walkArg(*arg, ctx, [&](const Value& v, bool direct) {
-                if (v.kind != Value::Kind::Empty || (direct && arg->type != Node::Type::Missing))
-                    count += 1;
-                return true;
-            });
-        return Value::num(count);
+    const auto& table = functionTable();
+    const auto it = table.constFind(call.text);
+    const int n = int(call.args.size());
+    if (it == table.constEnd() || n < it->minArgs || n > it->maxArgs)
+        return uncomputed(ctx, call.text);
+    const FunctionSpec& spec = *it;
+    Value result;
+    if (spec.node) {
+        result = spec.node(call, ctx);
+    } else {
+        std::vector<Value> args;
+        args.reserve(call.args.size());
+        for (const auto& a : call.args)
+            args.push_back(evaluateNode(*a, ctx));
+        result = elementwise(args, [&spec](const std::vector<Value>& one) {
+            if (!spec.takesErrors)
+                for (const Value& v : one)
+                    if (v.kind == Value::Kind::Error)
+                        return v;
+            Value r = spec.scalar(one);
+            if (r.kind == Value::Kind::Number && !std::isfinite(r.number))
+                return Value::error(QStringLiteral("#NUM!"));
+            return r;
+        });
+        // an argument the engine could not compute leaves the result unknown, nothing to note
+        bool argUnknown = false;
+        for (const Value& a : args)
+            argUnknown = argUnknown || a.kind == Value::Kind::Unsupported;
+        if (result.kind == Value::Kind::Unsupported && !argUnknown)
+            return uncomputed(ctx, call.text);
     }
-    if (fn == u"COUNTIF")
-        return countSumIf(call, ctx, false);
-    if (fn == u"SUMIF")
-        return countSumIf(call, ctx, true);
-    if (fn == u"SUMPRODUCT")
-        return sumProduct(call, ctx);
-    if (fn == u"IF")
-        return ifFunction(call, ctx);
-    if (fn == u"ROUND" || fn == u"INT" || fn == u"ABS") {
-        const std::size_t want = fn == u"ROUND" ? 2 : 1;
-        if (call.args.size() != want)
-            return Value::unsupported();
-        const Value x = toNumber(evaluateNode(*call.args[0], ctx));
-        if (x.isError())
-            return errorOf(x);
-        if (fn == u"INT")
-            return Value::num(std::floor(x.number));
-        if (fn == u"ABS")
-            return Value::num(std::fabs(x.number));
-        const Value d = numberArg(call, 1, ctx, 0);
-        if (d.isError())
-            return errorOf(d);
-        return Value::num(excelRound(x.number, int(std::trunc(d.number))));
-    }
-    if (fn == u"LEN" || fn == u"LEFT" || fn == u"RIGHT" || fn == u"MID")
-        return textFunction(call, ctx, fn);
-    if (fn == u"CONCATENATE") {
-        QString out;
-        for (const auto& arg : call.args) {
-            const Value v = evaluateNode(*arg, ctx);
-            if (v.isError())
-                return errorOf(v);
-            out += toText(v);
-        }
-        return Value::str(out);
-    }
-    return Value::unsupported();
+    if (result.kind == Value::Kind::Number && !std::isfinite(result.number))
+        return Value::error(QStringLiteral("#NUM!"));
+    return result;
 }
 
 } // namespace qadrex

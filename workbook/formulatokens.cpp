@@ -53,7 +53,61 @@ bool followedByName(const QString& s, qsizetype i) {
     return i < s.size() && (isNameChar(s[i]) || s[i] == u'(' || s[i] == u'$');
 }
 
+// Reads whole columns "A:C" or "$A:$C" at i; returns the length read, 0 when there are none.
+qsizetype readColumns(const QString& s, qsizetype i, RefPoint* a, RefPoint* b) {
+    const qsizetype start = i, n = s.size();
+    auto column = [&](RefPoint* p) {
+        p->absCol = i < n && s[i] == u'$';
+        if (p->absCol)
+            ++i;
+        const qsizetype ls = i;
+        while (i < n && isAsciiLetter(s[i]) && i - ls < 4)
+            ++i;
+        p->col = i - ls <= 3 ? columnNumber(QStringView(s).mid(ls, i - ls)) : 0;
+        return p->col > 0;
+    };
+    if (!column(a) || i >= n || s[i] != u':')
+        return 0;
+    ++i;
+    if (!column(b) || followedByName(s, i) || (i < n && isDigit(s[i])))
+        return 0;
+    a->row = 1;
+    b->row = kMaxRows;
+    a->absRow = b->absRow = false;
+    return i - start;
+}
+
+// Reads whole rows "3:5" or "$3:$5" at i; returns the length read, 0 when there are none.
+qsizetype readRows(const QString& s, qsizetype i, RefPoint* a, RefPoint* b) {
+    const qsizetype start = i, n = s.size();
+    auto row = [&](RefPoint* p) {
+        p->absRow = i < n && s[i] == u'$';
+        if (p->absRow)
+            ++i;
+        const qsizetype ds = i;
+        qint64 r = 0;
+        while (i < n && isDigit(s[i]) && i - ds < 8)
+            r = r * 10 + (s[i++].unicode() - u'0');
+        p->row = int(r);
+        return i > ds && r >= 1 && r <= kMaxRows;
+    };
+    if (!row(a) || i >= n || s[i] != u':')
+        return 0;
+    ++i;
+    if (!row(b) || followedByName(s, i) || (i < n && (isDigit(s[i]) || s[i] == u'.')))
+        return 0;
+    a->col = 1;
+    b->col = kMaxColumns;
+    a->absCol = b->absCol = false;
+    return i - start;
+}
+
 } // namespace
+
+bool isFormulaSpace(QChar c) {
+    // Excel takes blanks and line breaks between the parts of a formula, nothing else
+    return c == u' ' || c == u'\n';
+}
 
 CellRect FormulaRef::rect() const {
     if (!isRange)
@@ -67,7 +121,7 @@ std::vector<FormulaToken> tokenizeFormula(const QString& s) {
     qsizetype i = (n > 0 && s[0] == u'=') ? 1 : 0;
     while (i < n) {
         const QChar c = s[i];
-        if (c.isSpace()) {
+        if (isFormulaSpace(c)) {
             ++i;
             continue;
         }
@@ -87,10 +141,18 @@ std::vector<FormulaToken> tokenizeFormula(const QString& s) {
                 }
                 v += s[i++];
             }
+            // an unterminated string runs to the end and makes the formula unreadable
+            t.type = i < n ? FormulaToken::Type::String : FormulaToken::Type::Other;
             if (i < n)
-                ++i; // closing quote; an unterminated string runs to the end
-            t.type = FormulaToken::Type::String;
+                ++i;
             t.text = v;
+        } else if (RefPoint a, b; isDigit(c) && readRows(s, i, &a, &b) > 0) {
+            t.type = FormulaToken::Type::Ref;
+            t.ref.a = a;
+            t.ref.b = b;
+            t.ref.isRange = true;
+            t.ref.wholeRows = true;
+            i += readRows(s, i, &a, &b);
         } else if (isDigit(c) || (c == u'.' && i + 1 < n && isDigit(s[i + 1]))) {
             qsizetype j = i;
             while (j < n && (isDigit(s[j]) || s[j] == u'.'))
@@ -175,15 +237,27 @@ std::vector<FormulaToken> tokenizeFormula(const QString& s) {
                 }
                 isRef = isRange || !followedByName(s, end);
             }
-            if (isRef) {
+            RefPoint wa, wb;
+            qsizetype whole = 0;
+            bool wholeRows = false;
+            if (!isRef) {
+                whole = readColumns(s, j, &wa, &wb);
+                if (whole == 0 && (!sheet.isEmpty() || c == u'$')) {
+                    whole = readRows(s, j, &wa, &wb);
+                    wholeRows = whole > 0;
+                }
+            }
+            if (isRef || whole > 0) {
                 t.type = FormulaToken::Type::Ref;
                 t.ref.sheet = sheet;
-                t.ref.a = a;
-                t.ref.b = isRange ? b : a;
-                t.ref.isRange = isRange;
-                i = end;
+                t.ref.a = isRef ? a : wa;
+                t.ref.b = isRef ? (isRange ? b : a) : wb;
+                t.ref.isRange = isRange || whole > 0;
+                t.ref.wholeColumns = whole > 0 && !wholeRows;
+                t.ref.wholeRows = wholeRows;
+                i = isRef ? end : j + whole;
             } else if (!sheet.isEmpty() || c == u'$') {
-                t.type = FormulaToken::Type::Other; // whole-column references and the like
+                t.type = FormulaToken::Type::Other; // a sheet or "$" not followed by an address
                 i = std::max(j, i + 1);
                 while (i < n && (isNameChar(s[i]) || s[i] == u'$' || s[i] == u':'))
                     ++i;
@@ -192,10 +266,8 @@ std::vector<FormulaToken> tokenizeFormula(const QString& s) {
                 while (k < n && isNameChar(s[k]))
                     ++k;
                 const QString name = s.mid(i, k - i).toUpper();
-                qsizetype p = k;
-                while (p < n && s[p].isSpace())
-                    ++p;
-                if (p < n && s[p] == u'(') {
+                // a function's "(" follows its name directly; "SUM (" would be a name and a group
+                if (k < n && s[k] == u'(') {
                     t.type = FormulaToken::Type::Func;
                 } else if (name == u"TRUE" || name == u"FALSE") {
                     t.type = FormulaToken::Type::Bool;
@@ -217,6 +289,15 @@ std::vector<FormulaToken> tokenizeFormula(const QString& s) {
                 break;
             case u',':
                 t.type = FormulaToken::Type::Comma;
+                break;
+            case u'{':
+                t.type = FormulaToken::Type::LBrace;
+                break;
+            case u'}':
+                t.type = FormulaToken::Type::RBrace;
+                break;
+            case u';':
+                t.type = FormulaToken::Type::Semicolon;
                 break;
             case u'+':
             case u'-':
@@ -261,13 +342,17 @@ QString refText(const FormulaRef& ref) {
             out += u'\'' + QString(ref.sheet).replace(u'\'', QStringLiteral("''")) + u'\'';
         out += u'!';
     }
-    auto point = [&out](const RefPoint& p) {
-        if (p.absCol)
-            out += u'$';
-        out += columnLetters(p.col);
-        if (p.absRow)
-            out += u'$';
-        out += QString::number(p.row);
+    auto point = [&out, &ref](const RefPoint& p) {
+        if (!ref.wholeRows) {
+            if (p.absCol)
+                out += u'$';
+            out += columnLetters(p.col);
+        }
+        if (!ref.wholeColumns) {
+            if (p.absRow)
+                out += u'$';
+            out += QString::number(p.row);
+        }
     };
     point(ref.a);
     if (ref.isRange) {
@@ -330,9 +415,9 @@ QString shiftFormula(const QString& formula, int dRow, int dCol) {
         RefEdit e;
         e.ref = r;
         auto move = [&](RefPoint& p) {
-            if (!p.absRow)
+            if (!p.absRow && !r.wholeColumns)
                 p.row += dRow;
-            if (!p.absCol)
+            if (!p.absCol && !r.wholeRows)
                 p.col += dCol;
             return p.row >= 1 && p.row <= kMaxRows && p.col >= 1 && p.col <= kMaxColumns;
         };

@@ -23,13 +23,31 @@ struct FormulaRef {
     RefPoint a;
     RefPoint b;
     bool isRange = false;
+    bool wholeColumns = false; // "A:C": rows 1 to the last, written without row numbers
+    bool wholeRows = false;    // "3:5": columns A to the last, written without letters
 
     CellRect rect() const;
 };
 
 /** A lexical token of a formula with its place in the source text. */
 struct FormulaToken {
-    enum class Type { Number, String, Bool, Error, Ref, Func, Name, Op, LParen, RParen, Comma, Other };
+    enum class Type {
+        Number,
+        String,
+        Bool,
+        Error,
+        Ref,
+        Func,
+        Name,
+        Op,
+        LParen,
+        RParen,
+        Comma,
+        LBrace,
+        RBrace,
+        Semicolon,
+        Other
+    };
     Type type = Type::Other;
     qsizetype pos = 0;
     qsizetype len = 0;
@@ -37,6 +55,9 @@ struct FormulaToken {
     QString text; // string value, upper-case function/name, operator, or error literal
     FormulaRef ref;
 };
+
+/** True for the characters Excel allows between the parts of a formula: blank and line feed. */
+bool isFormulaSpace(QChar c);
 
 /** Splits a formula (with or without its leading "=") into tokens; whitespace is skipped. */
 std::vector<FormulaToken> tokenizeFormula(const QString& formula);

@@ -1,6 +1,7 @@
 #include "range.h"
 
 #include "workbook.h"
+#include "workbookerror.h"
 #include "worksheet.h"
 
 namespace qadrex {
@@ -84,21 +85,27 @@ void Range::copy() const {
 }
 
 void Range::copy(const Range& destination) const {
-    if (!m_sheet || !destination.isValid())
+    if (!m_sheet)
         return;
+    if (!destination.isValid())
+        throw WorkbookError(QStringLiteral("Copy of %1 has no destination").arg(address()));
     const CellBlock block = m_sheet->copyBlock(m_rect);
     destination.worksheet().pasteBlock(block, destination.row(), destination.column(), true);
 }
 
 void Range::cut(const Range& destination) const {
-    if (!m_sheet || !destination.isValid())
+    if (!m_sheet)
         return;
+    if (!destination.isValid())
+        throw WorkbookError(QStringLiteral("Cut of %1 has no destination").arg(address()));
     m_sheet->cutTo(m_rect, destination.worksheet(), destination.row(), destination.column());
 }
 
 void Range::insert(int shift) const {
-    if (!m_sheet || shift != xl::ShiftDown)
+    if (!m_sheet)
         return;
+    if (shift != xl::ShiftDown)
+        throw WorkbookError(QStringLiteral("Insert of %1 can only shift cells down").arg(address()));
     const auto clip = m_sheet->workbook().clipboard();
     if (!clip) {
         m_sheet->insertShiftDown(m_rect);
@@ -132,8 +139,12 @@ void Range::merge() const {
 }
 
 void Range::autoFill(const Range& destination, int type) const {
-    if (!m_sheet || !destination.isValid() || &destination.worksheet() != m_sheet || type != xl::FillCopy)
+    if (!m_sheet)
         return;
+    if (type != xl::FillCopy)
+        throw WorkbookError(QStringLiteral("AutoFill of %1 only copies (type 1)").arg(address()));
+    if (!destination.isValid() || &destination.worksheet() != m_sheet)
+        throw WorkbookError(QStringLiteral("AutoFill of %1 needs a destination on its own sheet").arg(address()));
     m_sheet->autoFill(m_rect, destination.rect());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace qadrex {
@@ -56,6 +57,59 @@ QString dateSerialText(double serial) {
     if (!time.isEmpty())
         out += u' ' + time;
     return out;
+}
+
+bool serialDate(double serial, int* year, int* month, int* day) {
+    const double s = std::floor(serial);
+    if (!(s >= 0 && s <= 2958465))
+        return false;
+    if (s == 0 || s == 60) {
+        // 1900-01-00 and Excel's fictitious 1900-02-29
+        *year = 1900;
+        *month = s == 0 ? 1 : 2;
+        *day = s == 0 ? 0 : 29;
+        return true;
+    }
+    const QDate d = QDate(1899, 12, s < 60 ? 31 : 30).addDays(qint64(s));
+    *year = d.year();
+    *month = d.month();
+    *day = d.day();
+    return true;
+}
+
+bool dateSerial(int year, int month, int day, double* serial) {
+    if (year >= 0 && year < 1900)
+        year += 1900;
+    if (year < 0 || year > 9999)
+        return false;
+    const qint64 months = qint64(year) * 12 + (month - 1);
+    const int y = int(months >= 0 ? months / 12 : (months - 11) / 12);
+    const int m = int(months - qint64(y) * 12) + 1;
+    if (y < 1900 || y > 9999)
+        return false;
+    const QDate d = QDate(y, m, 1).addDays(qint64(day) - 1);
+    if (!d.isValid() || d.year() > 9999)
+        return false;
+    // before 1900-03-01 Excel's serials are one less than the real calendar gives
+    const qint64 s = d < QDate(1900, 3, 1) ? QDate(1899, 12, 31).daysTo(d) : QDate(1899, 12, 30).daysTo(d);
+    if (s < 0)
+        return false;
+    *serial = double(s);
+    return true;
+}
+
+double excelRound(double x, int digits) {
+    digits = std::clamp(digits, -300, 300);
+    const double f = std::pow(10.0, digits);
+    const double y = std::fabs(x) * f;
+    if (!std::isfinite(y))
+        return x;
+    double fl = std::floor(y);
+    // texts like 2.675 are stored a hair below the half; Excel rounds them up
+    if (y - fl >= 0.5 - (y * 1e-14 + 1e-15))
+        fl += 1;
+    const double r = fl / f;
+    return x < 0 ? -r : r;
 }
 
 } // namespace qadrex

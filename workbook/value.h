@@ -71,4 +71,16 @@ QString numberText(double v);
 /** An Excel date serial (1900 system) as "yyyy-MM-dd", with " hh:mm:ss" when it has a time. */
 QString dateSerialText(double serial);
 
+/** Year, month and day of a date serial as Excel counts them (0 is 1900-01-00, 60 is 1900-02-29);
+ * false outside 0 ... 9999-12-31. */
+bool serialDate(double serial, int* year, int* month, int* day);
+
+/** DATE(year, month, day) with Excel's rules: years 0-1899 count from 1900, months and days roll
+ * over; false when the result is before 1900 or after 9999. */
+bool dateSerial(int year, int month, int day, double* serial);
+
+/** Rounds half away from zero to `digits` decimals (negative: tens, hundreds) as Excel does, so
+ * that 2.675 stored a hair below the half still gives 2.68. */
+double excelRound(double x, int digits);
+
 } // namespace qadrex

@@ -1,11 +1,13 @@
 #include "workbook.h"
 
 #include "formulaeval.h"
+#include "workbookerror.h"
 #include "xlsxoutput.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cmath>
 
 namespace qadrex {
 
@@ -29,7 +31,8 @@ Workbook::Workbook() {
 Workbook::~Workbook() = default;
 
 Worksheet& Workbook::worksheets(int n) {
-    n = std::clamp(n, 1, 255);
+    if (n < 1 || n > kMaxSheets)
+        throw WorkbookError(QStringLiteral("there is no worksheet %1").arg(n));
     while (int(m_sheets.size()) < n) {
         const int index = int(m_sheets.size());
         m_sheets.push_back(
@@ -99,6 +102,8 @@ Value Workbook::formulaValue(const Worksheet& sheet, int row, int col, const Cel
         v = v.rows > 0 && v.cols > 0 ? Value(v.at(0, 0)) : Value();
     if (v.kind == Value::Kind::Empty)
         v = Value::num(0); // a formula showing an empty cell shows 0
+    if (v.kind == Value::Kind::Number && !std::isfinite(v.number))
+        v = Value::error(QStringLiteral("#NUM!"));
     m_values.emplace(key, v);
     return v;
 }
@@ -113,6 +118,10 @@ void Workbook::rewriteAllFormulas(
         });
     }
     invalidateValues();
+}
+
+QStringList Workbook::uncomputedFunctions() const {
+    return QStringList(m_uncomputed.begin(), m_uncomputed.end());
 }
 
 void Workbook::addMacro(const QString& name, const QString& code) {

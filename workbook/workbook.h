@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -43,7 +44,10 @@ public:
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
-    /** Worksheets(n), 1-based; sheets up to n are added when missing. */
+    /** Most sheets a workbook holds here. */
+    static constexpr int kMaxSheets = 255;
+    /** Worksheets(n), 1-based; sheets up to n are added when missing; n outside 1..kMaxSheets throws
+     * WorkbookError. */
     Worksheet& worksheets(int n);
     /** Number of sheets. */
     int worksheetCount() const { return int(m_sheets.size()); }
@@ -84,6 +88,12 @@ public:
     void invalidateValues();
     /** Evaluates a formula cell, with caching and cycle detection. */
     Value formulaValue(const Worksheet& sheet, int row, int col, const Cell& cell) const;
+    /** Notes a function that a formula uses and the engine could not compute. */
+    void noteUncomputedFunction(const QString& name) const { m_uncomputed.insert(name); }
+    /** The functions formulas used that the engine could not compute (their cells are written with
+     * an empty cached value for the spreadsheet program to fill in), in name order. Complete for
+     * the written file after saveAs; values read before then are included too. */
+    QStringList uncomputedFunctions() const;
     /** Rewrites the references of every formula in the workbook; edit gets the owner sheet and cell. */
     void
     rewriteAllFormulas(const std::function<RefEdit(const Worksheet&, int, int, const FormulaRef&)>& edit);
@@ -101,6 +111,7 @@ private:
     mutable std::unordered_set<quint64> m_evaluating;
     mutable int m_depth = 0;
     mutable bool m_settling = false;
+    mutable std::set<QString> m_uncomputed;
 };
 
 } // namespace qadrex

@@ -1,11 +1,15 @@
 #include "worksheet.h"
 
+#include "formulaparser.h"
 #include "formulatokens.h"
 #include "range.h"
 #include "textinput.h"
 #include "workbook.h"
+#include "workbookerror.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace qadrex {
 
@@ -15,7 +19,7 @@ Worksheet::Worksheet(Workbook* book, int index, QString name)
 Range Worksheet::range(const QString& address) {
     CellRect r;
     if (!parseRangeAddress(address, &r))
-        return {};
+        throw WorkbookError(QStringLiteral("bad cell address \"%1\" on %2").arg(address, m_name));
     return Range(this, r);
 }
 
@@ -25,7 +29,7 @@ Range Worksheet::range(const QString& first, const QString& last) {
 
 Range Worksheet::range(const Range& first, const Range& last) {
     if (!first.isValid() || !last.isValid())
-        return {};
+        throw WorkbookError(QStringLiteral("a range needs two cells of %1").arg(m_name));
     const CellRect& a = first.rect();
     const CellRect& b = last.rect();
     return Range(this, {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
@@ -34,12 +38,15 @@ Range Worksheet::range(const Range& first, const Range& last) {
 
 Range Worksheet::cells(int row, int column) {
     if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
-        return {};
+        throw WorkbookError(QStringLiteral("bad cell (%1, %2) on %3").arg(row).arg(column).arg(m_name));
     return Range(this, {row, column, row, column});
 }
 
 Range Worksheet::cells(int row, const QString& letters) {
-    return cells(row, columnNumber(letters));
+    const int column = columnNumber(letters);
+    if (column == 0)
+        throw WorkbookError(QStringLiteral("bad column \"%1\" on %2").arg(letters, m_name));
+    return cells(row, column);
 }
 
 Range Worksheet::cellsAll() {
@@ -116,6 +123,12 @@ void Worksheet::pasteField(Cell& cell, QStringView field, const QString& numberF
         cell.text = field.toString();
         return;
     }
+    if (field[0] == u'\'') {
+        // a leading apostrophe makes the rest text, as typed into Excel
+        setKind(cell, CellKind::Text);
+        cell.text = field.mid(1).toString();
+        return;
+    }
     const TypedInput in = readTypedText(field);
     switch (in.kind) {
     case TypedInput::Kind::Empty:
@@ -132,17 +145,67 @@ void Worksheet::pasteField(Cell& cell, QStringView field, const QString& numberF
         cell.number = in.number;
         cell.text = QString();
         // a percent or date typed into a General cell gives the cell that format
-        if (!in.numberFormat.isEmpty() && numberFormat.isEmpty()) {
-            Style s = m_book->styles().at(cell.style);
-            s.numberFormat = in.numberFormat;
-            cell.style = m_book->styles().intern(s);
-        }
+        if (!in.numberFormat.isEmpty() && numberFormat.isEmpty())
+            setNumberFormatOf(cell, in.numberFormat);
         break;
-    case TypedInput::Kind::Formula:
+    case TypedInput::Kind::Formula: {
+        const QString text = field.toString();
+        // what Excel would not take as a formula (or could not store) stays text
+        if (!isValidFormula(text)) {
+            setKind(cell, CellKind::Text);
+            cell.text = text;
+            break;
+        }
         setKind(cell, CellKind::Formula);
-        cell.text = normalizeFormula(field.toString());
+        cell.text = normalizeFormula(text);
+        if (numberFormat.isEmpty())
+            setNumberFormatOf(cell, impliedDateFormat(cell.text));
         break;
     }
+    }
+}
+
+void Worksheet::setNumberFormatOf(Cell& cell, const QString& format) {
+    if (format.isEmpty())
+        return;
+    Style s = m_book->styles().at(cell.style);
+    s.numberFormat = format;
+    cell.style = m_book->styles().intern(s);
+}
+
+QString Worksheet::impliedDateFormat(const QString& formula) const {
+    // Excel gives a General cell a date format when its formula returns a date: DATE, TODAY,
+    // NOW, a date cell, or a date plus or minus days
+    const auto tree = parseFormula(formula);
+    std::function<QString(const FormulaNode&)> dateFormatOf = [&](const FormulaNode& n) -> QString {
+        switch (n.type) {
+        case FormulaNode::Type::Call:
+            if (n.text == u"DATE" || n.text == u"TODAY")
+                return QStringLiteral("yyyy-mm-dd");
+            if (n.text == u"NOW")
+                return QStringLiteral("yyyy-mm-dd hh:mm");
+            return {};
+        case FormulaNode::Type::Ref: {
+            if (n.ref.isRange)
+                return {};
+            const Worksheet* sheet = n.ref.sheet.isEmpty() ? this : m_book->sheetByName(n.ref.sheet);
+            const Cell* c = sheet ? sheet->cellAt(n.ref.a.row, n.ref.a.col) : nullptr;
+            if (!c)
+                return {};
+            const QString& f = m_book->styles().at(c->style).numberFormat;
+            return isDateFormat(f) ? f : QString();
+        }
+        case FormulaNode::Type::Binary:
+            if (n.text == u"+" || n.text == u"-") {
+                const QString left = dateFormatOf(*n.args[0]);
+                return left.isEmpty() ? dateFormatOf(*n.args[1]) : left;
+            }
+            return {};
+        default:
+            return {};
+        }
+    };
+    return dateFormatOf(*tree);
 }
 
 void Worksheet::setInput(int row, int col, QStringView text) {
@@ -181,10 +244,20 @@ void Worksheet::setFormula(int row, int col, const QString& formula, bool array)
         }
         f.prepend(u'=');
     }
+    if (!isValidFormula(f)) {
+        // Excel refuses such an array formula; a plain one stays text as it would when typed
+        if (array)
+            throw WorkbookError(QStringLiteral("FormulaArray: \"%1\" is not a formula Excel takes")
+                                    .arg(f.left(200)));
+        setText(row, col, f);
+        return;
+    }
     Cell& cell = cellRef(row, col);
     setKind(cell, CellKind::Formula);
     cell.text = normalizeFormula(f);
     cell.arrayFormula = array;
+    if (m_book->styles().at(cell.style).numberFormat.isEmpty())
+        setNumberFormatOf(cell, impliedDateFormat(cell.text));
     touch();
 }
 
@@ -357,7 +430,8 @@ Value Worksheet::valueAt(int row, int col) const {
     case CellKind::Text:
         return Value::str(c->text);
     case CellKind::Number:
-        return Value::num(c->number);
+        // no spreadsheet holds a NaN or an infinity; such a value reads as Excel's #NUM!
+        return std::isfinite(c->number) ? Value::num(c->number) : Value::error(QStringLiteral("#NUM!"));
     case CellKind::Bool:
         return Value::boolean(c->number != 0);
     case CellKind::Formula:

@@ -34,13 +34,13 @@ public:
     /** 0-based position in the workbook. */
     int index() const { return m_index; }
 
-    /** Range("a1") or Range("a1:C20"); an invalid address gives an empty handle. */
+    /** Range("a1"), Range("a1:C20"), Range("A:C") or Range("3:5"); a bad address throws WorkbookError. */
     Range range(const QString& address);
     /** Range("a1", "C20"): the rectangle spanned by two cells. */
     Range range(const QString& first, const QString& last);
     /** Range between two cell handles. */
     Range range(const Range& first, const Range& last);
-    /** Cells(row, column). */
+    /** Cells(row, column); outside the sheet throws WorkbookError. */
     Range cells(int row, int column);
     /** Cells(row, "AB"). */
     Range cells(int row, const QString& columnLetters);
@@ -85,13 +85,15 @@ public:
 
     /** Select. */
     void setSelection(const CellRect& rect) { m_selection = rect; }
-    /** Typed input: "=" formula, numbers, dates, or text as typed where the format is "@". */
+    /** Typed input: "=" formula, numbers, dates, or text as typed where the format is "@"; a leading
+     * apostrophe makes the rest text; a "=" text Excel would not take as a formula stays text. */
     void setInput(int row, int col, QStringView text);
     /** Value := number. */
     void setNumber(int row, int col, double value);
     /** A text value stored as given, without reading it as typed input. */
     void setText(int row, int col, const QString& text);
-    /** Formula or FormulaArray; a text without "=" is read as typed input. */
+    /** Formula or FormulaArray; a text without "=" is read as typed input. A plain formula Excel
+     * would not take stays text; such an array formula throws WorkbookError. */
     void setFormula(int row, int col, const QString& formula, bool array);
     /** ClearContents: values and formulas go, formats stay. */
     void clearContents(const CellRect& rect);
@@ -149,6 +151,8 @@ private:
     Row& rowRef(int row);
     void setKind(Cell& cell, CellKind kind);
     void pasteField(Cell& cell, QStringView field, const QString& numberFormat);
+    void setNumberFormatOf(Cell& cell, const QString& format);
+    QString impliedDateFormat(const QString& formula) const;
     void dropMergesInside(const CellRect& rect);
     void removeMergesIntersecting(const CellRect& rect);
     const CellRect* mergeAt(int row, int col) const;

@@ -2,6 +2,7 @@
 // reference updates Excel makes to every formula that points at moved cells.
 #include "formulatokens.h"
 #include "workbook.h"
+#include "workbookerror.h"
 #include "worksheet.h"
 
 #include <algorithm>
@@ -116,7 +117,8 @@ void Worksheet::insertShiftDown(const CellRect& rect) {
         const bool targetsMe =
             ref.sheet.isEmpty() ? &owner == this : ref.sheet.compare(me, Qt::CaseInsensitive) == 0;
         const CellRect t = ref.rect();
-        if (!targetsMe || t.left < rect.left || t.right > rect.right || t.bottom < top)
+        // whole columns stay whole columns
+        if (!targetsMe || ref.wholeColumns || t.left < rect.left || t.right > rect.right || t.bottom < top)
             return e;
         e.ref = ref;
         bool ok = true;
@@ -172,7 +174,7 @@ void Worksheet::deleteRows(int first, int last) {
         const bool targetsMe =
             ref.sheet.isEmpty() ? &owner == this : ref.sheet.compare(me, Qt::CaseInsensitive) == 0;
         const CellRect t = ref.rect();
-        if (!targetsMe || t.bottom < first)
+        if (!targetsMe || ref.wholeColumns || t.bottom < first)
             return e;
         if (t.top >= first && t.bottom <= last) {
             e.action = RefEdit::Action::Invalid;
@@ -296,12 +298,31 @@ void Worksheet::pasteBlock(const CellBlock& block, int row, int col, bool shiftF
 }
 
 void Worksheet::autoFill(const CellRect& source, const CellRect& destination) {
-    // xlFillCopy: the source block repeats over the destination; formulas move with each copy
-    if (!destination.contains(source))
-        return;
+    // xlFillCopy: the source block repeats over the destination; formulas move with each copy.
+    // As in Excel the destination holds the source and extends it in one direction only.
+    const bool down = destination.left == source.left && destination.right == source.right;
+    const bool across = destination.top == source.top && destination.bottom == source.bottom;
+    if (!destination.contains(source) || (!down && !across))
+        throw WorkbookError(QStringLiteral("AutoFill from %1 cannot fill %2 on %3")
+                                .arg(rectAddress(source), rectAddress(destination), m_name));
     const CellBlock block = copyBlock(source);
     const int h = source.rows(), w = source.columns();
-    const bool down = destination.left == source.left && destination.right == source.right;
+    // The copy of source row (or column) k lands at every position p with (p - source start) ≡ k,
+    // above and below (left and right) alike, so each pasted line keeps its offset for formulas.
+    auto line = [&](int index, bool rowWise) {
+        CellBlock part;
+        part.source = source;
+        if (rowWise) {
+            part.rows = {block.rows[std::size_t(index)]};
+            part.source.top = source.top + index;
+        } else {
+            for (const auto& r : block.rows)
+                part.rows.push_back({r[std::size_t(index)]});
+            part.source.left = source.left + index;
+        }
+        return part;
+    };
+    auto modulo = [](int a, int m) { return ((a % m) + m) % m; };
     if (down) {
         for (int row = source.bottom + 1; row <= destination.bottom; row += h) {
             CellBlock part = block;
@@ -310,14 +331,8 @@ void Worksheet::autoFill(const CellRect& source, const CellRect& destination) {
             std::erase_if(part.merges, [take](const CellRect& m) { return m.bottom >= take; });
             pasteBlock(part, row, source.left, true);
         }
-        for (int row = destination.top; row < source.top; ++row) {
-            CellBlock part = block;
-            part.rows.resize(1);
-            part.rows[0] = block.rows[std::size_t(((row - destination.top) % h))];
-            part.source.top = source.top + (row - destination.top) % h;
-            part.merges.clear();
-            pasteBlock(part, row, source.left, true);
-        }
+        for (int row = destination.top; row < source.top; ++row)
+            pasteBlock(line(modulo(row - source.top, h), true), row, source.left, true);
         return;
     }
     for (int col = source.right + 1; col <= destination.right; col += w) {
@@ -328,6 +343,8 @@ void Worksheet::autoFill(const CellRect& source, const CellRect& destination) {
         std::erase_if(part.merges, [take](const CellRect& m) { return m.right >= take; });
         pasteBlock(part, source.top, col, true);
     }
+    for (int col = destination.left; col < source.left; ++col)
+        pasteBlock(line(modulo(col - source.left, w), false), source.top, col, true);
 }
 
 void Worksheet::cutTo(const CellRect& source, Worksheet& target, int row, int col) {
@@ -338,7 +355,8 @@ void Worksheet::cutTo(const CellRect& source, Worksheet& target, int row, int co
     const int dRow = row - src.top, dCol = col - src.left;
     const CellRect dest{row, col, row + src.rows() - 1, col + src.columns() - 1};
     if (dest.bottom > kMaxRows || dest.right > kMaxColumns)
-        return;
+        throw WorkbookError(QStringLiteral("Cut of %1 does not fit at %2 on %3")
+                                .arg(rectAddress(src), rectAddress({row, col, row, col}), target.name()));
     const QString& me = m_name;
     const bool sameSheet = &target == this;
     // references into the moved block follow it; moved formulas keep pointing where they pointed

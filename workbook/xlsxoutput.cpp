@@ -6,15 +6,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
+#include <unordered_set>
 #include <xlsxwriter.h>
 
 namespace qadrex {
 
 namespace {
 
-// UTF-16 to UTF-8 into a reused buffer: the writer converts millions of cells.
+// UTF-16 to UTF-8 into a reused buffer: the writer converts millions of cells. Characters that
+// XML 1.0 cannot carry (control characters other than TAB, LF and CR; U+FFFE, U+FFFF) are left
+// out, and a lone surrogate becomes U+FFFD, so that no spreadsheet program has to repair the file.
 const char* utf8(QStringView s, std::string& buf) {
     buf.clear();
     const qsizetype n = s.size();
@@ -22,9 +28,12 @@ const char* utf8(QStringView s, std::string& buf) {
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = p[i];
         if (c < 0x80) {
-            buf.push_back(char(c));
+            if (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
+                buf.push_back(char(c));
             continue;
         }
+        if (c == 0xFFFE || c == 0xFFFF)
+            continue;
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (p[i + 1] - 0xDC00);
             ++i;
@@ -185,7 +194,7 @@ public:
                                      width == 0 ? &hidden : nullptr);
         }
         pageSetup(ws.pageSetup(), out);
-        std::vector<CellRect> merges = ws.merges();
+        std::vector<CellRect> merges = withoutOverlaps(ws.merges());
         std::sort(merges.begin(), merges.end(),
                   [](const CellRect& a, const CellRect& b) { return a.bottom < b.bottom; });
         std::size_t nextMerge = 0;
@@ -244,6 +253,39 @@ private:
                 out, utf8(QString(QStringLiteral("&C") + headerFooterCodes(p.centerHeader)), m_buf));
     }
 
+    // Overlapping merged areas make a file Excel repairs; the engine avoids them, and any that
+    // slipped through are written once (the first one kept).
+    static std::vector<CellRect> withoutOverlaps(const std::vector<CellRect>& merges) {
+        std::vector<CellRect> kept;
+        std::unordered_set<quint64> taken;
+        auto key = [](int r, int c) { return (quint64(r) << 16) | quint64(c); };
+        for (const CellRect& m : merges) {
+            bool free = m.bottom <= kMaxRows && m.right <= kMaxColumns && !m.isSingleCell();
+            for (int r = m.top; free && r <= m.bottom; ++r)
+                for (int c = m.left; free && c <= m.right; ++c)
+                    free = !taken.count(key(r, c));
+            if (!free)
+                continue;
+            for (int r = m.top; r <= m.bottom; ++r)
+                for (int c = m.left; c <= m.right; ++c)
+                    taken.insert(key(r, c));
+            kept.push_back(m);
+        }
+        return kept;
+    }
+
+    // A reference to a sheet the workbook does not have is written as #REF!, as Excel shows it.
+    QString formulaText(const QString& formula) const {
+        if (!formula.contains(u'!'))
+            return formula;
+        return rewriteFormulaRefs(formula, [this](const FormulaRef& ref) {
+            RefEdit e;
+            if (!ref.sheet.isEmpty() && !m_book.sheetByName(ref.sheet))
+                e.action = RefEdit::Action::Invalid;
+            return e;
+        });
+    }
+
     void cell(const Worksheet& ws, lxw_worksheet* out, int r, int c, const Cell& cell) {
         const auto lr = lxw_row_t(r - 1);
         const auto lc = lxw_col_t(c - 1);
@@ -257,7 +299,10 @@ private:
             worksheet_write_string(out, lr, lc, utf8(QStringView(cell.text).left(32767), m_buf), f);
             return;
         case CellKind::Number:
-            worksheet_write_number(out, lr, lc, cell.number, f);
+            if (std::isfinite(cell.number))
+                worksheet_write_number(out, lr, lc, cell.number, f);
+            else
+                worksheet_write_formula_str(out, lr, lc, "#NUM!", f, "#NUM!");
             return;
         case CellKind::Bool:
             worksheet_write_boolean(out, lr, lc, cell.number != 0, f);
@@ -268,12 +313,12 @@ private:
         const Value v = ws.valueAt(r, c);
         const bool numeric = v.kind == Value::Kind::Number || v.kind == Value::Kind::Bool;
         if (cell.arrayFormula) {
-            const QString text = QStringLiteral("{") + cell.text + QStringLiteral("}");
+            const QString text = QStringLiteral("{") + formulaText(cell.text) + QStringLiteral("}");
             worksheet_write_array_formula_num(out, lr, lc, lr, lc, utf8(text, m_buf), f,
                                               numeric ? v.number : 0);
             return;
         }
-        utf8(cell.text, m_buf);
+        utf8(formulaText(cell.text), m_buf);
         if (numeric) {
             worksheet_write_formula_num(out, lr, lc, m_buf.c_str(), f, v.number);
             return;
@@ -288,40 +333,54 @@ private:
 } // namespace
 
 bool writeXlsx(const Workbook& book, const QString& path, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     const QFileInfo info(path);
-    // written next to the target and renamed at the end, so a failed save leaves no half file
-    const QString temp =
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
-    QFile::remove(temp);
+    if (info.fileName().isEmpty())
+        return fail(QStringLiteral("cannot write %1: no file name").arg(path));
+    // Written under a fresh name next to the target and renamed over it at the end: a failed save
+    // leaves the previous file as it was and no half-written workbook.
+    QString temp;
+    do {
+        temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' +
+               QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
+    } while (QFileInfo::exists(temp));
+    struct RemoveTemp {
+        QString path;
+        ~RemoveTemp() {
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+    } cleanup{temp};
     const QByteArray tempName = QFile::encodeName(temp);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &options);
-    if (!wb) {
-        if (error)
-            *error = QStringLiteral("cannot create %1").arg(path);
-        return false;
-    }
+    if (!wb)
+        return fail(QStringLiteral("cannot create %1").arg(path));
     Writer w(book, wb);
     Workbook& mutableBook = const_cast<Workbook&>(book);
-    for (int i = 1; i <= book.worksheetCount(); ++i) {
-        const Worksheet& ws = mutableBook.worksheets(i);
-        w.sheet(ws, &ws == &mutableBook.activeSheet());
+    try {
+        for (int i = 1; i <= book.worksheetCount(); ++i) {
+            const Worksheet& ws = mutableBook.worksheets(i);
+            w.sheet(ws, &ws == &mutableBook.activeSheet());
+        }
+    } catch (...) {
+        workbook_close(wb);
+        throw;
     }
     const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR || w.m_failed) {
-        QFile::remove(temp);
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err)));
-        return false;
-    }
-    QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
+    if (err != LXW_NO_ERROR || w.m_failed)
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(err))));
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tempName.toStdString()),
+                            std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    if (ec)
+        return fail(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(ec.message())));
+    cleanup.path.clear();
     return true;
 }
 

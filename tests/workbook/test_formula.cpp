@@ -95,13 +95,14 @@ TEST_F(FormulaValues, FunctionsAndOperators) {
         {"=0.1+0.2", "0.3"},
         {"=B1&\"x\"&1.5", "1x1.5"},
         {"=A100", "0"},
-        {"=VLOOKUP(1,B1:B5,1)", ""},
-        {"=foo", ""},
-        {"=SUM(A:A)", ""},
-        {"=1，2", ""},
-        {"=件数", ""},
-        {"=(1", ""},
-        {"=SUM(1,", ""},
+        {"=VLOOKUP(1,B1:B5,1)", "1"},
+        {"=foo", "#NAME?"}, // no names are defined
+        {"=SUM(B:B)", "15"},
+        {"=件数", "#NAME?"},
+        // what Excel would not take as a formula stays text
+        {"=1，2", "=1，2"},
+        {"=(1", "=(1"},
+        {"=SUM(1,", "=SUM(1,"},
     };
     for (const auto& [f, want] : cases)
         EXPECT_EQ(eval(f), QString::fromUtf8(want)) << f;
