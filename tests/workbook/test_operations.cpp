@@ -1,6 +1,8 @@
 #include "qstringprint.h"
 #include "workbook.h"
+#include "workbookerror.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace qadrex;
@@ -217,6 +219,87 @@ TEST(Operations, MacrosAreKeptNotRun) {
     EXPECT_FALSE(book.runMacro(QStringLiteral("module.m1")));
     ASSERT_EQ(book.macros().size(), 1u);
     EXPECT_EQ(book.macros()[0].name, QStringLiteral("m1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OperationErrors, BadAddressesSheetsAndDestinationsThrow) {
+    Workbook book;
+    Worksheet& ws = book.worksheets(1);
+    Worksheet& other = book.worksheets(2);
+    ws.range("A1").setFormula(QStringLiteral("=1"));
+    const std::function<void()> bad[] = {
+        [&] { ws.range(QStringLiteral("")); },
+        [&] { ws.range(QStringLiteral("A0")); },
+        [&] { ws.range(QStringLiteral("A1048577")); },
+        [&] { ws.range(QStringLiteral("XFE1")); },
+        [&] { ws.range(QStringLiteral("1A")); },
+        [&] { ws.range(QStringLiteral("A1:")); },
+        [&] { ws.range(QStringLiteral("A1"), QStringLiteral("B")); },
+        [&] { ws.cells(0, 1); },
+        [&] { ws.cells(1, kMaxColumns + 1); },
+        [&] { ws.cells(1, QStringLiteral("A1")); },
+        [&] { book.worksheets(0); },
+        [&] { book.worksheets(Workbook::kMaxSheets + 1); },
+        // AutoFill: destination without the source, on another sheet, in two directions, not a copy
+        [&] { ws.range("A1").autoFill(ws.range("B1", "B5")); },
+        [&] { ws.range("A1").autoFill(other.range("A1", "A5")); },
+        [&] { ws.range("A1").autoFill(ws.range("A1", "C5")); },
+        [&] { ws.range("A1").autoFill(ws.range("A1", "A5"), 2); },
+        [&] { ws.range("A1").autoFill(Range()); },
+        [&] { ws.range("A1", "B2").cut(ws.range(QStringLiteral("A%1").arg(kMaxRows))); },
+        [&] { ws.range("A1").insert(-4161); },
+    };
+    for (std::size_t i = 0; i < std::size(bad); ++i)
+        EXPECT_THROW(bad[i](), WorkbookError) << "case " << i;
+    EXPECT_EQ(book.worksheetCount(), 2);
+    EXPECT_EQ(ws.cellAt(5, 1), nullptr); // nothing was half done
+}
+
+TEST(OperationErrors, WholeColumnsAndRowsAreAddresses) {
+    Workbook book;
+    Worksheet& ws = book.worksheets(1);
+    EXPECT_EQ(ws.range("c:A").rect(), (CellRect{1, 1, kMaxRows, 3}));
+    EXPECT_EQ(ws.range("$3:5").rect(), (CellRect{3, 1, 5, kMaxColumns}));
+    EXPECT_EQ(book.worksheets(3).name(), QStringLiteral("Sheet3"));
+}
+
+TEST(Operations, AutoFillUpwardAndLeftwardKeepsTheSourcePattern) {
+    Workbook book;
+    Worksheet& ws = book.worksheets(1);
+    for (int c = 1; c <= 6; ++c)
+        ws.cells(1, c).setValue(double(c * 10));
+    ws.range("E5").setFormula(QStringLiteral("=E1+1"));
+    ws.range("F5").setValue(QStringLiteral("x"));
+    ws.range("E5", "F5").autoFill(ws.range("B5", "F5"));
+    EXPECT_EQ(formulaAt(ws, 5, 3), QStringLiteral("=C1+1"));
+    EXPECT_EQ(ws.range("D5").valueText(), QStringLiteral("x"));
+    EXPECT_EQ(ws.range("B5").valueText(), QStringLiteral("x"));
+    EXPECT_EQ(ws.range("C5").valueText(), QStringLiteral("31"));
+    ws.range("A9").setFormula(QStringLiteral("=A$1*2+ROW()"));
+    ws.range("A10").setValue(QStringLiteral("gap"));
+    ws.range("A9", "A10").autoFill(ws.range("A6", "A10"));
+    EXPECT_EQ(formulaAt(ws, 7, 1), QStringLiteral("=A$1*2+ROW()"));
+    EXPECT_EQ(ws.range("A7").valueText(), QStringLiteral("27"));
+    EXPECT_EQ(ws.range("A6").valueText(), QStringLiteral("gap"));
+    EXPECT_EQ(ws.range("A8").valueText(), QStringLiteral("gap"));
+}
+
+TEST(Operations, WholeColumnReferencesSurviveRowEdits) {
+    Workbook book;
+    Worksheet& ws = book.worksheets(1);
+    for (int r = 1; r <= 4; ++r)
+        ws.cells(r, 1).setValue(double(r));
+    ws.range("C1").setFormula(QStringLiteral("=SUM(A:A)+SUM($2:$2)"));
+    ws.range("A2").entireRow().insert();
+    EXPECT_EQ(formulaAt(ws, 1, 3), QStringLiteral("=SUM(A:A)+SUM($3:$3)"));
+    ws.range("A4", "A5").entireRow().deleteEntireRows();
+    EXPECT_EQ(formulaAt(ws, 1, 3), QStringLiteral("=SUM(A:A)+SUM($3:$3)"));
+    EXPECT_EQ(ws.range("C1").valueText(), QStringLiteral("5")); // A1 + A3, and row 3 again
+    ws.range("C1").copy(ws.range("D2"));
+    EXPECT_EQ(formulaAt(ws, 2, 4), QStringLiteral("=SUM(B:B)+SUM($3:$3)"));
 }
 
 } // namespace
