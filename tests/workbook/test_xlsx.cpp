@@ -2,9 +2,13 @@
 #include "workbook.h"
 #include "xlsxreadback.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace qadrex;
 
@@ -200,6 +204,86 @@ TEST(XlsxOutput, SaveToAMissingFolderFailsWithAnError) {
     QString error;
     EXPECT_FALSE(book.saveAs(QStringLiteral("/nonexistent-dir/x/report.xlsx"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(XlsxOutput, FailedSaveKeepsThePreviousFile) {
+    QTemporaryDir dir;
+    Workbook book;
+    book.worksheets(1).range("A1").setValue(7.0);
+    // a name so long that no temporary file can be made beside it
+    const QString longName = dir.filePath(QString(250, u'r') + QStringLiteral(".xlsx"));
+    writeFile(longName, "previous");
+    QString error;
+    EXPECT_FALSE(book.saveAs(longName, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(fileBytes(longName), QByteArray("previous"));
+    // a folder where the file should go
+    const QString folder = dir.filePath(QStringLiteral("report.xlsx"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    EXPECT_FALSE(book.saveAs(folder, &error));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+    // a save that works replaces the previous file
+    const QString path = dir.filePath(QStringLiteral("ok.xlsx"));
+    writeFile(path, "previous");
+    ASSERT_TRUE(book.saveAs(path, &error)) << error.toStdString();
+    const QJsonObject doc = readBackXlsx(path, &error);
+    ASSERT_FALSE(doc.isEmpty()) << error.toStdString();
+    EXPECT_EQ(doc[QStringLiteral("sheets")][0][QStringLiteral("cells")][QStringLiteral("A1")][QStringLiteral("value")],
+              QJsonValue(7));
+    // no temporary file is left behind
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
+TEST(XlsxOutput, WhatExcelCannotStoreIsWrittenSoNoRepairIsNeeded) {
+    QTemporaryDir dir;
+    Workbook book;
+    Worksheet& ws = book.worksheets(1);
+    ws.range("A1").setValue(QStringLiteral("a\x01" "b\x1f" "c\x0b" "d\t") + QChar(0xFFFF));
+    ws.range("A2").setValue(std::numeric_limits<double>::quiet_NaN());
+    ws.range("A3").setFormula(QStringLiteral("=1/0"));
+    ws.range("A4").setFormula(QStringLiteral("=Sheet9!A1+1"));
+    ws.range("A5").setFormula(QStringLiteral("=DATE(2008,3,5)"));
+    ws.range("A6").setValue(QStringLiteral("'00123"));
+    ws.range("A7").setValue(QStringLiteral("=(1"));
+    ws.range("A8").setFormula(QStringLiteral("=\"x\x02\"&LEN(\"x\x02\")"));
+    // a merge that only partly lies in the shifted columns ends up overlapping a moved one
+    ws.range("D5", "D6").merge();
+    ws.range("D7", "F7").merge();
+    ws.range("D5", "E5").insert(xl::ShiftDown);
+    const QString path = dir.filePath(QStringLiteral("safe.xlsx"));
+    QString error;
+    ASSERT_TRUE(book.saveAs(path, &error)) << error.toStdString();
+    const QJsonObject doc = readBackXlsx(path, &error);
+    ASSERT_FALSE(doc.isEmpty()) << error.toStdString();
+    const QJsonObject sheet = doc[QStringLiteral("sheets")][0].toObject();
+    const QJsonObject cells = sheet[QStringLiteral("cells")].toObject();
+    auto cell = [&](const char* a) { return cells[QString::fromLatin1(a)].toObject(); };
+    EXPECT_EQ(cell("A1")[QStringLiteral("value")].toString(), QStringLiteral("abcd\t"));
+    EXPECT_EQ(cell("A2")[QStringLiteral("cached")].toString(), QStringLiteral("#NUM!"));
+    EXPECT_EQ(cell("A3")[QStringLiteral("cached")].toString(), QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(cell("A4")[QStringLiteral("formula")].toString(), QStringLiteral("=#REF!+1"));
+    EXPECT_EQ(cell("A5")[QStringLiteral("numFmt")].toString(), QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(cell("A5")[QStringLiteral("cached")].toString(), QStringLiteral("2008-03-05T00:00:00"));
+    EXPECT_EQ(cell("A6")[QStringLiteral("value")].toString(), QStringLiteral("00123"));
+    EXPECT_EQ(cell("A7")[QStringLiteral("value")].toString(), QStringLiteral("=(1"));
+    EXPECT_EQ(cell("A8")[QStringLiteral("formula")].toString(), QStringLiteral("=\"x\"&LEN(\"x\")"));
+    EXPECT_EQ(cell("A8")[QStringLiteral("cached")].toString(), QStringLiteral("x2"));
+    EXPECT_EQ(sheet[QStringLiteral("merges")].toArray(), QJsonArray({QStringLiteral("D6:D7")}));
 }
 
 } // namespace
