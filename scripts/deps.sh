@@ -4,7 +4,8 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache pkg-config git
       qt6-base-dev libxlsxwriter-dev libsqlite3-dev zlib1g-dev sqlite3
-      libgtest-dev libgmock-dev python3 python3-openpyxl unzip xvfb xauth fonts-wqy-microhei)
+      libgtest-dev libgmock-dev python3 python3-openpyxl unzip xvfb xauth fonts-wqy-microhei
+      libreoffice-calc-nogui)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@ import json
 import sys
 
 import openpyxl
+from openpyxl.utils.datetime import to_excel
 
 
 def plain(v):
@@ -32,7 +33,10 @@ def main(path):
                     d["formula"] = plain(v) if isinstance(v, str) else v.text
                     d["array"] = type(v).__name__ == "ArrayFormula" or \
                         arrays.get(c.coordinate, {}).get("t") == "array"
-                    d["cached"] = plain(wv[c.coordinate].value)
+                    cached_value = wv[c.coordinate].value
+                    d["cached"] = plain(cached_value)
+                    if isinstance(cached_value, (datetime.datetime, datetime.date)):
+                        d["cachedSerial"] = to_excel(cached_value)
                 else:
                     d["value"] = plain(v)
                 f = c.font

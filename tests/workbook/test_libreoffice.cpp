@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qadrex;
@@ -15,41 +16,31 @@ using namespace qadrex;
 namespace {
 
 // Opens the engine's workbook in LibreOffice with the cached results removed, so LibreOffice has
-// to compute every formula itself, and compares its values with the engine's.
-TEST(LibreOffice, ComputesTheSameValuesAsTheEngine) {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-    if (office.isEmpty())
-        office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
-    const QString python = pythonWithOpenpyxl();
-    if (python.isEmpty())
-        GTEST_SKIP() << "python3 with openpyxl is not installed";
+// to compute every formula itself, and compares each of its values with the engine's.
+class LibreOffice : public ::testing::Test {
+protected:
+    QTemporaryDir m_dir;
+    QString m_office;
+    QString m_python;
 
-    QTemporaryDir dir;
-    Workbook book;
-    Worksheet& ws = book.worksheets(1);
-    ws.range("a1").select();
-    ws.pasteText(QStringLiteral("k\tn\tw\r\nA\t1\t2.5\r\nB\t2\t3\r\nA\t3\t4.25\r\n"));
-    const QStringList formulas = {QStringLiteral("=SUM(B2:B4)"),
-                                  QStringLiteral("=AVERAGE(C2:C4)"),
-                                  QStringLiteral("=COUNTIF(A2:A4,\"A\")"),
-                                  QStringLiteral("=SUMIF(A2:A4,\"A\",C2:C4)"),
-                                  QStringLiteral("=ROUND(C4*1.5,1)"),
-                                  QStringLiteral("=IF(B2>1,\"big\",\"small\")"),
-                                  QStringLiteral("=LEFT(A2&\"xyz\",2)&LEN(\"abcd\")"),
-                                  QStringLiteral("=SUMPRODUCT(B2:B4,C2:C4)"),
-                                  QStringLiteral("=MAX(C2:C4)-MIN(B2:B4)"),
-                                  QStringLiteral("=\"n:\"&COUNTA(A2:A4)")};
-    for (int i = 0; i < formulas.size(); ++i)
-        ws.cells(6 + i, 1).setFormula(formulas[i]);
-    ws.range("B6").setFormulaArray(QStringLiteral("=SUM((A2:A4=\"A\")*B2:B4)"));
-    const QString path = dir.filePath(QStringLiteral("engine.xlsx"));
-    ASSERT_TRUE(book.saveAs(path));
+    void SetUp() override {
+        m_office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+        if (m_office.isEmpty())
+            m_office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (m_office.isEmpty())
+            GTEST_SKIP() << "LibreOffice is not installed (scripts/deps.sh installs it)";
+        m_python = pythonWithOpenpyxl();
+        if (m_python.isEmpty())
+            GTEST_SKIP() << "python3 with openpyxl is not installed";
+    }
 
-    const QString stripped = dir.filePath(QStringLiteral("stripped.xlsx"));
-    QProcess strip;
-    strip.start(python, {QStringLiteral("-c"), QStringLiteral(R"(
+    // The cells of the first sheet after LibreOffice recalculated the engine's file.
+    QJsonObject recalculated(const Workbook& book) {
+        const QString path = m_dir.filePath(QStringLiteral("engine.xlsx"));
+        EXPECT_TRUE(book.saveAs(path));
+        const QString stripped = m_dir.filePath(QStringLiteral("stripped.xlsx"));
+        QProcess strip;
+        strip.start(m_python, {QStringLiteral("-c"), QStringLiteral(R"(
 import re, sys, zipfile
 src, dst = sys.argv[1], sys.argv[2]
 with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as zout:
@@ -61,35 +52,155 @@ with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED
             data = text.encode('utf-8')
         zout.writestr(item, data)
 )"),
-                         path, stripped});
-    ASSERT_TRUE(strip.waitForFinished(60000) && strip.exitCode() == 0);
-
-    QProcess lo;
-    lo.setWorkingDirectory(dir.path());
-    lo.start(office,
-             {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-              QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-              QStringLiteral("--convert-to"), QStringLiteral("xlsx:Calc MS Excel 2007 XML"),
-              QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), stripped});
-    ASSERT_TRUE(lo.waitForFinished(300000)) << "LibreOffice did not finish";
-    const QString converted = dir.filePath(QStringLiteral("out/stripped.xlsx"));
-    ASSERT_TRUE(QFile::exists(converted)) << lo.readAllStandardError().toStdString();
-
-    QString error;
-    const QJsonObject doc = readBackXlsx(converted, &error);
-    ASSERT_FALSE(doc.isEmpty()) << error.toStdString();
-    const QJsonObject cells = doc[QStringLiteral("sheets")].toArray()[0][QStringLiteral("cells")].toObject();
-    auto loText = [&](const QString& address) {
-        const QJsonValue v = cells[address][QStringLiteral("cached")];
-        if (v.isDouble())
-            return numberText(v.toDouble());
-        return v.toString();
-    };
-    for (int i = 0; i < formulas.size(); ++i) {
-        const QString address = QStringLiteral("A%1").arg(6 + i);
-        EXPECT_EQ(loText(address), ws.range(address).valueText()) << formulas[i].toStdString();
+                               path, stripped});
+        EXPECT_TRUE(strip.waitForFinished(60000) && strip.exitCode() == 0);
+        QProcess lo;
+        lo.setWorkingDirectory(m_dir.path());
+        lo.start(m_office,
+                 {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                  QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--convert-to"), QStringLiteral("xlsx:Calc MS Excel 2007 XML"),
+                  QStringLiteral("--outdir"), m_dir.filePath(QStringLiteral("out")), stripped});
+        EXPECT_TRUE(lo.waitForFinished(300000)) << "LibreOffice did not finish";
+        const QString converted = m_dir.filePath(QStringLiteral("out/stripped.xlsx"));
+        EXPECT_TRUE(QFile::exists(converted)) << lo.readAllStandardError().toStdString();
+        QString error;
+        const QJsonObject doc = readBackXlsx(converted, &error);
+        EXPECT_FALSE(doc.isEmpty()) << error.toStdString();
+        return doc[QStringLiteral("sheets")].toArray()[0][QStringLiteral("cells")].toObject();
     }
-    EXPECT_EQ(loText(QStringLiteral("B6")), ws.range("B6").valueText());
+
+    // Every formula cell of the sheet has the engine's value in LibreOffice; returns how many.
+    int compareFormulas(const Worksheet& ws, const QJsonObject& cells) {
+        int compared = 0;
+        for (int r = 1; r <= ws.rowCount(); ++r) {
+            const auto& row = ws.rowAt(r).cells;
+            for (int c = 1; c <= int(row.size()); ++c) {
+                if (row[std::size_t(c - 1)].kind != CellKind::Formula)
+                    continue;
+                const QString address = columnLetters(c) + QString::number(r);
+                const QString formula = row[std::size_t(c - 1)].text;
+                const Value mine = ws.valueAt(r, c);
+                const QJsonObject lo = cells[address].toObject();
+                QJsonValue theirs = lo[QStringLiteral("cached")];
+                if (lo.contains(QStringLiteral("cachedSerial")))
+                    theirs = lo[QStringLiteral("cachedSerial")];
+                ++compared;
+                switch (mine.kind) {
+                case Value::Kind::Number:
+                    EXPECT_TRUE(theirs.isDouble() &&
+                                std::fabs(theirs.toDouble() - mine.number) <= 1e-9 * std::max(1.0, std::fabs(mine.number)))
+                        << address.toStdString() << " " << formula.toStdString() << ": engine " << mine.number
+                        << ", LibreOffice " << theirs.toVariant().toString().toStdString();
+                    break;
+                case Value::Kind::Bool:
+                    EXPECT_EQ(theirs, QJsonValue(mine.number != 0)) << address.toStdString() << " " << formula.toStdString();
+                    break;
+                case Value::Kind::Text:
+                case Value::Kind::Error:
+                    EXPECT_EQ(theirs.toString(), mine.text) << address.toStdString() << " " << formula.toStdString();
+                    break;
+                default:
+                    ADD_FAILURE() << address.toStdString() << " " << formula.toStdString() << " has no value in the engine";
+                }
+            }
+        }
+        return compared;
+    }
+};
+
+TEST_F(LibreOffice, ComputesTheSameValuesAsTheEngine) {
+    Workbook book;
+    Worksheet& ws = book.worksheets(1);
+    ws.range("a1").select();
+    ws.pasteText(QStringLiteral("k\tn\tw\tcode\tday\r\n"
+                                "A\t1\t2.5\tJC01\t2008-03-05\r\n"
+                                "B\t2\t3\tJC02\t2008-03-31\r\n"
+                                "A\t3\t4.25\tXY10\t2008-12-01 08:30\r\n"
+                                "C\t-1.5\t0.5\t JC 21 \t2009-01-01\r\n"));
+    const QStringList formulas = {
+        QStringLiteral("=SUM(B2:B4)"),
+        QStringLiteral("=AVERAGE(C2:C4)"),
+        QStringLiteral("=COUNTIF(A2:A4,\"A\")"),
+        QStringLiteral("=SUMIF(A2:A4,\"A\",C2:C4)"),
+        QStringLiteral("=ROUND(C4*1.5,1)"),
+        QStringLiteral("=IF(B2>1,\"big\",\"small\")"),
+        QStringLiteral("=LEFT(A2&\"xyz\",2)&LEN(\"abcd\")"),
+        QStringLiteral("=SUMPRODUCT(B2:B4,C2:C4)"),
+        QStringLiteral("=MAX(C2:C4)-MIN(B2:B4)"),
+        QStringLiteral("=\"n:\"&COUNTA(A2:A4)"),
+        QStringLiteral("=COUNT(A1:E5)+COUNTA(A:A)"),
+        QStringLiteral("=TEXT(C4,\"0.00\")&TEXT(1234.5,\"#,##0.0\")&TEXT(0.125,\"0.0%\")&TEXT(7,\"000\")"),
+        QStringLiteral("=TEXT(E2,\"yyyy-mm-dd\")&\" \"&TEXT(E4,\"hh:mm\")&\" \"&TEXT(-2.5,\"0.0;(0.0)\")"),
+        QStringLiteral("=VLOOKUP(\"JC02\",D2:E5,2,FALSE)"),
+        QStringLiteral("=VLOOKUP(2.5,B2:C4,2)"),
+        QStringLiteral("=VLOOKUP(\"zz\",A2:C5,2,FALSE)"),
+        QStringLiteral("=ROUNDUP(C4,1)+ROUNDDOWN(-C4,1)+ROUNDUP(31415.9,-2)"),
+        QStringLiteral("=IFERROR(1/0,\"none\")&IFERROR(B2,0)"),
+        QStringLiteral("=AND(B2>0,C2:C4)"),
+        QStringLiteral("=OR(B5>0,FALSE)"),
+        QStringLiteral("=NOT(ISBLANK(A2))"),
+        QStringLiteral("=ISBLANK(F2)"),
+        // LibreOffice joins logicals as 1 and 0 where Excel writes TRUE and FALSE: compared apart
+        QStringLiteral("=AND(ISNUMBER(B2),NOT(ISNUMBER(A2)))"),
+        QStringLiteral("=YEAR(TODAY())>2000"),
+        QStringLiteral("=DATE(2008,14,1)"),
+        QStringLiteral("=DATE(2008,1,0)*1"),
+        QStringLiteral("=YEAR(E3)*10000+MONTH(E3)*100+DAY(E3)"),
+        QStringLiteral("=E2+7"),
+        QStringLiteral("=TRIM(D5)&UPPER(\"ab\")&LOWER(\"CD\")"),
+        QStringLiteral("=SUMIFS(C2:C5,A2:A5,\"A\",B2:B5,\">1\")"),
+        QStringLiteral("=COUNTIFS(A2:A5,\"<>B\",C2:C5,\"<3\")"),
+        QStringLiteral("=SUBTOTAL(9,B2:B5)+SUBTOTAL(2,A2:C5)"),
+        QStringLiteral("=MOD(10,3)+MOD(-10,3)*10+MOD(10,-3)*100"),
+        QStringLiteral("=ROW()+ROW(C3)"),
+        QStringLiteral("=FIND(\"C\",D3)+FIND(\"0\",D3,4)"),
+        QStringLiteral("=SUBSTITUTE(D2,\"0\",\"-\")&SUBSTITUTE(\"a-b-c\",\"-\",\"+\",2)"),
+        QStringLiteral("=SUM(B:B)+SUM(3:3)"),
+        QStringLiteral("=CONCATENATE(A2,\"/\",B3)"),
+        QStringLiteral("=1/0"),
+        QStringLiteral("=\"a\"+1"),
+    };
+    for (int i = 0; i < formulas.size(); ++i)
+        ws.cells(8 + i, 1).setFormula(formulas[i]);
+    const QStringList arrays = {
+        QStringLiteral("=SUM((A2:A4=\"A\")*B2:B4)"),
+        QStringLiteral("=SUM(ROUND(C2:C5,0))"),
+        QStringLiteral("=SUM(INT(C2:C5))+SUM(ABS(B2:B5))"),
+        QStringLiteral("=SUM(LEN(D2:D5))"),
+        QStringLiteral("=SUM((LEFT(D2:D5,2)=\"JC\")*C2:C5)"),
+        QStringLiteral("=SUM((RIGHT(D2:D5,1)=\"1\")*1)+SUM((MID(D2:D5,3,1)=\"0\")*10)"),
+        QStringLiteral("=SUM(COUNTIF(A2:A5,A2:A5))"),
+        QStringLiteral("=SUM(IF(B2:B5>1,C2:C5,0))"),
+        QStringLiteral("=SUM(ROW(A2:A4))"),
+        QStringLiteral("=SUM(COUNTIF(A2:A5,{\"A\",\"C\"}))"),
+    };
+    for (int i = 0; i < arrays.size(); ++i)
+        ws.cells(8 + i, 3).setFormulaArray(arrays[i]);
+    const QJsonObject cells = recalculated(book);
+    EXPECT_EQ(compareFormulas(ws, cells), formulas.size() + arrays.size());
+}
+
+TEST_F(LibreOffice, CountsOverMergedCellsAgree) {
+    // a report's merged column: merging keeps the first value of each run, and both programs
+    // count what the file holds
+    Workbook book;
+    Worksheet& ws = book.worksheets(1);
+    ws.range("a1").select();
+    QString block = QStringLiteral("no\tkind\tqty\r\n");
+    const char* kinds[] = {"A", "A", "B", "B", "B", "C"};
+    for (int r = 0; r < 6; ++r)
+        block += QStringLiteral("%1\t%2\t%3\r\n").arg(r + 1).arg(QString::fromLatin1(kinds[r])).arg(r + 1);
+    ws.pasteText(block);
+    ws.mergeGroupCells({2, 3, 1}, 64 + 2, 2);
+    ws.range("A9").setFormula(QStringLiteral("=\"件数:\"&\"Ax\"&COUNTIF(B2:B7,\"A\")&\"  \"&\"Bx\"&COUNTIF(B2:B7,\"B\")"));
+    ws.range("A10").setFormula(QStringLiteral("=COUNTA(B2:B7)"));
+    ws.range("A11").setFormula(QStringLiteral("=COUNTIF(B2:B7,\"\")"));
+    ws.range("A12").setFormulaArray(QStringLiteral("=SUM((B2:B7=\"B\")*C2:C7)"));
+    ws.range("A13").setFormula(QStringLiteral("=COUNTIFS(B2:B7,\"<>\",C2:C7,\">1\")"));
+    const QJsonObject cells = recalculated(book);
+    EXPECT_EQ(compareFormulas(ws, cells), 5);
+    EXPECT_EQ(ws.range("A9").valueText(), QStringLiteral("件数:Ax1  Bx1"));
 }
 
 } // namespace
