@@ -223,7 +223,8 @@ Value conditional(const Node& call, const EvalContext& ctx, bool sum, bool multi
         if (multi && (c.rect.rows() != ranges[0].rect.rows() || c.rect.columns() != ranges[0].rect.columns()))
             return Value::error(QStringLiteral("#VALUE!"));
     if (sum && multi &&
-        (sumRange.rect.rows() != ranges[0].rect.rows() || sumRange.rect.columns() != ranges[0].rect.columns()))
+        (sumRange.rect.rows() != ranges[0].rect.rows() ||
+         sumRange.rect.columns() != ranges[0].rect.columns()))
         return Value::error(QStringLiteral("#VALUE!"));
     return elementwise(criteria, [&](const std::vector<Value>& one) {
         std::vector<Criterion> parsed;

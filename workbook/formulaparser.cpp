@@ -35,7 +35,6 @@ public:
     int deepestCall = 0;
 
 private:
-
     static NodePtr unsupported() {
         auto n = std::make_unique<Node>();
         n->type = Node::Type::Unsupported;

@@ -108,7 +108,8 @@ Value midFn(const Args& a) {
     if (start.number < 1 || count.number < 0)
         return kValueError;
     const QString s = toText(a[0]);
-    return Value::str(s.mid(qsizetype(std::min(start.number, 1e9)) - 1, qsizetype(std::min(count.number, 1e9))));
+    return Value::str(
+        s.mid(qsizetype(std::min(start.number, 1e9)) - 1, qsizetype(std::min(count.number, 1e9))));
 }
 
 Value trimFn(const Args& a) {

@@ -23,8 +23,8 @@ struct Section {
 };
 
 bool isColorName(QStringView s) {
-    static const char16_t* const names[] = {u"black", u"blue",  u"cyan",   u"green",
-                                            u"magenta", u"red", u"white", u"yellow"};
+    static const char16_t* const names[] = {u"black",   u"blue", u"cyan",  u"green",
+                                            u"magenta", u"red",  u"white", u"yellow"};
     for (const char16_t* n : names)
         if (s.compare(QStringView(n), Qt::CaseInsensitive) == 0)
             return true;
@@ -136,8 +136,8 @@ bool parseSection(const QString& s, Section* out) {
     }
     if (out->isDate)
         for (const Item& it : out->items)
-            if (it.kind == Item::Kind::Digit || it.kind == Item::Kind::Percent || it.kind == Item::Kind::Exponent ||
-                it.kind == Item::Kind::Point)
+            if (it.kind == Item::Kind::Digit || it.kind == Item::Kind::Percent ||
+                it.kind == Item::Kind::Exponent || it.kind == Item::Kind::Point)
                 return false; // fractional seconds and mixed codes
     return true;
 }
@@ -210,7 +210,8 @@ std::optional<QString> renderDate(double serial, const Section& sec) {
             if (n <= 2)
                 out += pad(d, n);
             else
-                out += n == 3 ? QString::fromLatin1(kDays[weekday]).left(3) : QString::fromLatin1(kDays[weekday]);
+                out += n == 3 ? QString::fromLatin1(kDays[weekday]).left(3)
+                              : QString::fromLatin1(kDays[weekday]);
         } else if (code == u'h') {
             const int h = twelve ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
             out += pad(h, std::min(n, 2));
@@ -304,7 +305,7 @@ std::optional<QString> renderNumber(double v, const Section& sec) {
             if (next > 0)
                 slotText[k] = s == 0 ? intDigits.left(next) : QString(intDigits[--next]);
             else
-                slotText[k] = items[k].text == u"0" ? QStringLiteral("0")
+                slotText[k] = items[k].text == u"0"   ? QStringLiteral("0")
                               : items[k].text == u"?" ? QStringLiteral(" ")
                                                       : QString();
             if (s == 0)
@@ -313,19 +314,21 @@ std::optional<QString> renderNumber(double v, const Section& sec) {
     }
     // fraction digits fill from the left; trailing "#" drop zeros and "?" show blanks
     qsizetype lastShown = fracDigits.size();
-    while (lastShown > 0 && fracDigits[lastShown - 1] == u'0' && items[fracSlots[std::size_t(lastShown - 1)]].text != u"0")
+    while (lastShown > 0 && fracDigits[lastShown - 1] == u'0' &&
+           items[fracSlots[std::size_t(lastShown - 1)]].text != u"0")
         --lastShown;
     for (std::size_t s = 0; s < fracSlots.size(); ++s) {
         const std::size_t k = fracSlots[s];
         slotText[k] = qsizetype(s) < lastShown ? QString(fracDigits[qsizetype(s)])
-                      : items[k].text == u"?"   ? QStringLiteral(" ")
-                                                : QString();
+                      : items[k].text == u"?"  ? QStringLiteral(" ")
+                                               : QString();
     }
     if (!expSlots.empty()) {
         QString e = QString::number(std::abs(exp10));
         e = e.rightJustified(qsizetype(expSlots.size()), u'0');
         for (std::size_t s = 0; s < expSlots.size(); ++s)
-            slotText[expSlots[s]] = s == 0 ? e.left(e.size() - qsizetype(expSlots.size()) + 1) : QString(e[e.size() - qsizetype(expSlots.size()) + qsizetype(s)]);
+            slotText[expSlots[s]] = s == 0 ? e.left(e.size() - qsizetype(expSlots.size()) + 1)
+                                           : QString(e[e.size() - qsizetype(expSlots.size()) + qsizetype(s)]);
     }
     QString out;
     for (std::size_t k = 0; k < items.size(); ++k) {

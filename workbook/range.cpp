@@ -144,7 +144,8 @@ void Range::autoFill(const Range& destination, int type) const {
     if (type != xl::FillCopy)
         throw WorkbookError(QStringLiteral("AutoFill of %1 only copies (type 1)").arg(address()));
     if (!destination.isValid() || &destination.worksheet() != m_sheet)
-        throw WorkbookError(QStringLiteral("AutoFill of %1 needs a destination on its own sheet").arg(address()));
+        throw WorkbookError(
+            QStringLiteral("AutoFill of %1 needs a destination on its own sheet").arg(address()));
     m_sheet->autoFill(m_rect, destination.rect());
 }
 

@@ -247,8 +247,8 @@ void Worksheet::setFormula(int row, int col, const QString& formula, bool array)
     if (!isValidFormula(f)) {
         // Excel refuses such an array formula; a plain one stays text as it would when typed
         if (array)
-            throw WorkbookError(QStringLiteral("FormulaArray: \"%1\" is not a formula Excel takes")
-                                    .arg(f.left(200)));
+            throw WorkbookError(
+                QStringLiteral("FormulaArray: \"%1\" is not a formula Excel takes").arg(f.left(200)));
         setText(row, col, f);
         return;
     }

@@ -318,7 +318,8 @@ TEST_F(ReportRows, ResultsThatAreDatesGetADateFormat) {
     for (const auto& c : cases) {
         const Range r = ws.range(QString::fromLatin1(c.cell));
         r.setFormula(QString::fromUtf8(c.formula));
-        EXPECT_EQ(book.styles().at(ws.cellAt(r.row(), r.column())->style).numberFormat, QString::fromUtf8(c.format))
+        EXPECT_EQ(book.styles().at(ws.cellAt(r.row(), r.column())->style).numberFormat,
+                  QString::fromUtf8(c.format))
             << c.formula;
         EXPECT_EQ(r.valueText(), QString::fromUtf8(c.shown)) << c.formula;
     }
@@ -380,7 +381,8 @@ TEST_F(ReportRows, TextsExcelWouldNotTakeAsFormulasStayText) {
         for (int col = 1; col <= 3; ++col) {
             const Cell* cell = ws.cellAt(9, col);
             ASSERT_NE(cell, nullptr);
-            EXPECT_EQ(cell->kind, formula ? CellKind::Formula : CellKind::Text) << text.left(40).toStdString();
+            EXPECT_EQ(cell->kind, formula ? CellKind::Formula : CellKind::Text)
+                << text.left(40).toStdString();
             if (!formula) {
                 EXPECT_EQ(ws.cells(9, col).valueText(), text);
             }

@@ -88,20 +88,23 @@ with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED
                 ++compared;
                 switch (mine.kind) {
                 case Value::Kind::Number:
-                    EXPECT_TRUE(theirs.isDouble() &&
-                                std::fabs(theirs.toDouble() - mine.number) <= 1e-9 * std::max(1.0, std::fabs(mine.number)))
+                    EXPECT_TRUE(theirs.isDouble() && std::fabs(theirs.toDouble() - mine.number) <=
+                                                         1e-9 * std::max(1.0, std::fabs(mine.number)))
                         << address.toStdString() << " " << formula.toStdString() << ": engine " << mine.number
                         << ", LibreOffice " << theirs.toVariant().toString().toStdString();
                     break;
                 case Value::Kind::Bool:
-                    EXPECT_EQ(theirs, QJsonValue(mine.number != 0)) << address.toStdString() << " " << formula.toStdString();
+                    EXPECT_EQ(theirs, QJsonValue(mine.number != 0))
+                        << address.toStdString() << " " << formula.toStdString();
                     break;
                 case Value::Kind::Text:
                 case Value::Kind::Error:
-                    EXPECT_EQ(theirs.toString(), mine.text) << address.toStdString() << " " << formula.toStdString();
+                    EXPECT_EQ(theirs.toString(), mine.text)
+                        << address.toStdString() << " " << formula.toStdString();
                     break;
                 default:
-                    ADD_FAILURE() << address.toStdString() << " " << formula.toStdString() << " has no value in the engine";
+                    ADD_FAILURE() << address.toStdString() << " " << formula.toStdString()
+                                  << " has no value in the engine";
                 }
             }
         }
@@ -193,7 +196,8 @@ TEST_F(LibreOffice, CountsOverMergedCellsAgree) {
         block += QStringLiteral("%1\t%2\t%3\r\n").arg(r + 1).arg(QString::fromLatin1(kinds[r])).arg(r + 1);
     ws.pasteText(block);
     ws.mergeGroupCells({2, 3, 1}, 64 + 2, 2);
-    ws.range("A9").setFormula(QStringLiteral("=\"件数:\"&\"Ax\"&COUNTIF(B2:B7,\"A\")&\"  \"&\"Bx\"&COUNTIF(B2:B7,\"B\")"));
+    ws.range("A9").setFormula(
+        QStringLiteral("=\"件数:\"&\"Ax\"&COUNTIF(B2:B7,\"A\")&\"  \"&\"Bx\"&COUNTIF(B2:B7,\"B\")"));
     ws.range("A10").setFormula(QStringLiteral("=COUNTA(B2:B7)"));
     ws.range("A11").setFormula(QStringLiteral("=COUNTIF(B2:B7,\"\")"));
     ws.range("A12").setFormulaArray(QStringLiteral("=SUM((B2:B7=\"B\")*C2:C7)"));

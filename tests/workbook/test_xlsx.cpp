@@ -243,7 +243,8 @@ TEST(XlsxOutput, FailedSaveKeepsThePreviousFile) {
     ASSERT_TRUE(book.saveAs(path, &error)) << error.toStdString();
     const QJsonObject doc = readBackXlsx(path, &error);
     ASSERT_FALSE(doc.isEmpty()) << error.toStdString();
-    EXPECT_EQ(doc[QStringLiteral("sheets")][0][QStringLiteral("cells")][QStringLiteral("A1")][QStringLiteral("value")],
+    EXPECT_EQ(doc[QStringLiteral("sheets")][0][QStringLiteral("cells")][QStringLiteral("A1")]
+                 [QStringLiteral("value")],
               QJsonValue(7));
     // no temporary file is left behind
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
@@ -253,7 +254,11 @@ TEST(XlsxOutput, WhatExcelCannotStoreIsWrittenSoNoRepairIsNeeded) {
     QTemporaryDir dir;
     Workbook book;
     Worksheet& ws = book.worksheets(1);
-    ws.range("A1").setValue(QStringLiteral("a\x01" "b\x1f" "c\x0b" "d\t") + QChar(0xFFFF));
+    ws.range("A1").setValue(QStringLiteral("a\x01"
+                                           "b\x1f"
+                                           "c\x0b"
+                                           "d\t") +
+                            QChar(0xFFFF));
     ws.range("A2").setValue(std::numeric_limits<double>::quiet_NaN());
     ws.range("A3").setFormula(QStringLiteral("=1/0"));
     ws.range("A4").setFormula(QStringLiteral("=Sheet9!A1+1"));
