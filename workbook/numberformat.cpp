@@ -367,12 +367,7 @@ QString generalNumberText(double v) {
         const int magnitude = int(std::floor(std::log10(a)));
         for (int sig = 10; sig >= 1; --sig) {
             QString s = QString::number(v, 'f', std::max(0, sig - 1 - magnitude));
-            if (s.contains(u'.')) {
-                while (s.endsWith(u'0'))
-                    s.chop(1);
-                if (s.endsWith(u'.'))
-                    s.chop(1);
-            }
+            s = withoutTrailingZeros(s);
             if (s.size() <= 11)
                 return s;
         }
@@ -382,12 +377,7 @@ QString generalNumberText(double v) {
         // Excel writes the exponent with at least two digits: 1.23457E+11
         const qsizetype e = s.indexOf(u'E');
         QString mant = s.left(e);
-        if (mant.contains(u'.')) {
-            while (mant.endsWith(u'0'))
-                mant.chop(1);
-            if (mant.endsWith(u'.'))
-                mant.chop(1);
-        }
+        mant = withoutTrailingZeros(mant);
         const int exp = s.mid(e + 1).toInt();
         s = mant + u'E' + (exp < 0 ? u'-' : u'+') + QString::number(std::abs(exp)).rightJustified(2, u'0');
         if (s.size() <= 11 || digits == 0)

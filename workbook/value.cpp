@@ -7,6 +7,16 @@
 
 namespace qadrex {
 
+QString withoutTrailingZeros(QString s) {
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    return s;
+}
+
 QString numberText(double v) {
     if (!std::isfinite(v))
         return QStringLiteral("#NUM!");
@@ -18,12 +28,7 @@ QString numberText(double v) {
         QString s = QString::number(v, 'E', 14);
         const qsizetype e = s.indexOf(u'E');
         QString mant = s.left(e);
-        if (mant.contains(u'.')) {
-            while (mant.endsWith(u'0'))
-                mant.chop(1);
-            if (mant.endsWith(u'.'))
-                mant.chop(1);
-        }
+        mant = withoutTrailingZeros(mant);
         const int exp = s.mid(e + 1).toInt();
         return mant + u'E' + QString::number(exp);
     }
@@ -31,12 +36,7 @@ QString numberText(double v) {
     if (s.contains(u'e')) {
         // 'g' chose exponent notation for a number we want fixed
         s = QString::number(v, 'f', std::max(0, 14 - int(std::floor(std::log10(a)))));
-        if (s.contains(u'.')) {
-            while (s.endsWith(u'0'))
-                s.chop(1);
-            if (s.endsWith(u'.'))
-                s.chop(1);
-        }
+        s = withoutTrailingZeros(s);
     }
     return s;
 }

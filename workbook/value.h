@@ -65,6 +65,9 @@ struct Value {
     }
 };
 
+/** A decimal text without the zeros after its last nonzero decimal: "1.500" -> "1.5", "2.0" -> "2". */
+QString withoutTrailingZeros(QString s);
+
 /** A number as the report code reads a Value as text: up to 15 significant digits, "1E20" style. */
 QString numberText(double v);
 
