@@ -20,7 +20,7 @@ public:
     Range() = default;
     Range(Worksheet* sheet, const CellRect& rect) : m_sheet(sheet), m_rect(rect) {}
 
-    /** False for a handle made from an invalid address. */
+    /** False for a default-constructed handle (bad addresses throw WorkbookError instead). */
     bool isValid() const { return m_sheet != nullptr; }
     Worksheet& worksheet() const { return *m_sheet; }
     const CellRect& rect() const { return m_rect; }
@@ -46,7 +46,8 @@ public:
     void deleteEntireRows() const;
     /** Merge: the upper-left value stays, the others are cleared. */
     void merge() const;
-    /** AutoFill(destination, type): type 1 copies, formulas' relative references follow. */
+    /** AutoFill(destination, type): type 1 copies, formulas' relative references follow; a
+     * destination that does not extend the source in one direction throws WorkbookError. */
     void autoFill(const Range& destination, int type = xl::FillCopy) const;
     /** Columns.AutoFit over this range's rows. */
     void autoFitColumns() const;
