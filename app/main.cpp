@@ -1,7 +1,7 @@
-#include "common/fileversion.h"
-#include "gui/qtdialogs.h"
-#include "login/application.h"
-#include "login/loginwindow.h"
+#include "app/login/application.h"
+#include "app/login/loginwindow.h"
+#include "core/fileversion.h"
+#include "widgets/qtdialogs.h"
 #ifdef QADREX_HAVE_MAIN_WINDOW
 #include "windows/main/mainhooks.h"
 #endif

@@ -1,6 +1,6 @@
 #include "dataaccess.h"
 
-#include "common/session.h"
+#include "core/session.h"
 #include "dataset/clientdataset.h"
 #include "linkerrors.h"
 #include "protocol/contract.h"

@@ -1,6 +1,6 @@
-#include "common/network.h"
-#include "common/session.h"
-#include "common/system.h"
+#include "core/network.h"
+#include "core/session.h"
+#include "core/system.h"
 #include "linkerrors.h"
 #include "rdm.h"
 

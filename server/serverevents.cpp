@@ -1,9 +1,9 @@
 #include "serverevents.h"
 
-#include "common/dialogs.h"
-#include "common/session.h"
-#include "common/system.h"
-#include "common/text.h"
+#include "core/dialogs.h"
+#include "core/session.h"
+#include "core/system.h"
+#include "core/text.h"
 
 #include <QTimer>
 

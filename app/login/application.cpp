@@ -1,8 +1,8 @@
 #include "application.h"
 
-#include "gui/waitwindow.h"
 #include "protocol/errors.h"
-#include "server/errorreport.h"
+#include "widgets/errorreport.h"
+#include "widgets/waitwindow.h"
 
 namespace qadrex {
 

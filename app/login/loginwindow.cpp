@@ -1,17 +1,17 @@
 #include "loginwindow.h"
 
-#include "common/checks.h"
-#include "common/dialogs.h"
-#include "common/inifile.h"
-#include "common/network.h"
-#include "common/session.h"
-#include "common/text.h"
-#include "gui/helpkey.h"
+#include "app/signin/signin.h"
+#include "app/update/versionpolicy.h"
+#include "core/checks.h"
+#include "core/dialogs.h"
+#include "core/inifile.h"
+#include "core/network.h"
+#include "core/session.h"
+#include "core/text.h"
 #include "protocol/errors.h"
-#include "server/errorreport.h"
 #include "server/rdm.h"
-#include "signin/signin.h"
-#include "update/versionpolicy.h"
+#include "widgets/errorreport.h"
+#include "widgets/helpkey.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "common/session.h"
+#include "core/session.h"
 #include "loginwindow.h"
 
 #include <QDialog>

@@ -1,14 +1,14 @@
 #include "signin.h"
 
-#include "common/dialogs.h"
-#include "common/network.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "app/update/dbscripts.h"
+#include "app/update/versionpolicy.h"
+#include "core/dialogs.h"
+#include "core/network.h"
+#include "core/session.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
-#include "update/dbscripts.h"
-#include "update/versionpolicy.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,16 +1,16 @@
 #include "dbscripts.h"
 
-#include "common/dialogs.h"
-#include "common/files.h"
-#include "common/session.h"
-#include "common/system.h"
-#include "common/text.h"
+#include "core/dialogs.h"
+#include "core/files.h"
+#include "core/session.h"
+#include "core/system.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
-#include "gui/waitwindow.h"
 #include "protocol/errors.h"
 #include "scriptsource.h"
 #include "server/dataaccess.h"
 #include "updateactions.h"
+#include "widgets/waitwindow.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

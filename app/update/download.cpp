@@ -1,13 +1,13 @@
 #include "download.h"
 
-#include "common/dialogs.h"
-#include "common/fileversion.h"
-#include "common/text.h"
+#include "core/dialogs.h"
+#include "core/fileversion.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
-#include "gui/waitwindow.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "updateactions.h"
+#include "widgets/waitwindow.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

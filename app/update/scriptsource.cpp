@@ -1,6 +1,6 @@
 #include "scriptsource.h"
 
-#include "common/files.h"
+#include "core/files.h"
 
 #include <QFile>
 

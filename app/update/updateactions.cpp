@@ -1,6 +1,6 @@
 #include "updateactions.h"
 
-#include "common/processes.h"
+#include "core/processes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "versionpolicy.h"
 
-#include "common/dialogs.h"
-#include "common/session.h"
-#include "common/text.h"
+#include "core/dialogs.h"
+#include "core/session.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "download.h"
 #include "server/dataaccess.h"

@@ -3,10 +3,10 @@
 // rows; building the sort index), measured in the same run. ratio = refresh / load, last.
 
 #include "appserver/demo/demodatabase.h"
-#include "common/fileversion.h"
-#include "common/scripteddialogs.h"
-#include "common/session.h"
-#include "common/system.h"
+#include "core/fileversion.h"
+#include "core/scripteddialogs.h"
+#include "core/session.h"
+#include "core/system.h"
 #include "dataset/clientdataset.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"

@@ -3,8 +3,8 @@
 
 #include "appserver/demo/demodatabase.h"
 #include "appserver/demo/sqlitefile.h"
-#include "common/scripteddialogs.h"
-#include "common/session.h"
+#include "core/scripteddialogs.h"
+#include "core/session.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "support/benchsupport.h"

@@ -1,10 +1,10 @@
 // qadrex-sql: runs one statement on an application server over the client's own server link
 // and prints the rows as TSV with a header line, or the error with a non-zero exit code.
 
-#include "common/fileversion.h"
-#include "common/session.h"
-#include "common/system.h"
-#include "common/text.h"
+#include "core/fileversion.h"
+#include "core/session.h"
+#include "core/system.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "protocol/errors.h"
 #include "server/dataaccess.h"

@@ -1,13 +1,13 @@
 #include "appfixture.h"
 
-#include "common/session.h"
+#include "app/login/application.h"
+#include "app/update/dbscripts.h"
+#include "app/update/scriptsource.h"
+#include "app/update/updateactions.h"
+#include "core/session.h"
 #include "dataset/clientdataset.h"
-#include "login/application.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
-#include "update/dbscripts.h"
-#include "update/scriptsource.h"
-#include "update/updateactions.h"
 
 #include <QFile>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../server/serverfixture.h"
-#include "common/scripteddialogs.h"
+#include "core/scripteddialogs.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,12 +1,12 @@
 // Database script updates against a real appserver: the identity check, single-version scripts
 // and multi-version files, batch splitting and quoting, failures and the script log.
 
+#include "app/update/dbscripts.h"
+#include "app/update/scriptsource.h"
 #include "appfixture.h"
-#include "common/session.h"
-#include "common/system.h"
+#include "core/session.h"
+#include "core/system.h"
 #include "server/rdm.h"
-#include "update/dbscripts.h"
-#include "update/scriptsource.h"
 
 #include <QClipboard>
 #include <QFile>

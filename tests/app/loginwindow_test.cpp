@@ -1,11 +1,11 @@
 // The login window without a server: captions, messages, keys, remembered choices and the
 // address and port rules of both buttons.
 
+#include "app/login/loginwindow.h"
 #include "appfixture.h"
-#include "common/inifile.h"
-#include "common/session.h"
-#include "common/system.h"
-#include "login/loginwindow.h"
+#include "core/inifile.h"
+#include "core/session.h"
+#include "core/system.h"
 #include "server/rdm.h"
 
 #include <QComboBox>

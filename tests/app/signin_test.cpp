@@ -1,14 +1,14 @@
 // Sign-in end to end against a real appserver: the demo accounts, the failure table, the
 // forwarder list and the version gate, and the login window around it.
 
+#include "app/login/loginwindow.h"
+#include "app/signin/signin.h"
 #include "appfixture.h"
-#include "common/inifile.h"
-#include "common/session.h"
-#include "common/system.h"
-#include "login/loginwindow.h"
+#include "core/inifile.h"
+#include "core/session.h"
+#include "core/system.h"
+#include "server/lookups.h"
 #include "server/rdm.h"
-#include "signin/lookups.h"
-#include "signin/signin.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // Self-update end to end: the server's version policy in each mode, the update-check button's
 // question and answers, and real downloads of a program cut into chunks, checked before the swap.
 
+#include "app/update/download.h"
+#include "app/update/versionpolicy.h"
 #include "appfixture.h"
-#include "common/fileversion.h"
-#include "common/session.h"
-#include "common/system.h"
+#include "core/fileversion.h"
+#include "core/session.h"
+#include "core/system.h"
 #include "server/rdm.h"
-#include "update/download.h"
-#include "update/versionpolicy.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Data access end to end: both transports against both server kinds of a real appserver.
 
-#include "common/scripteddialogs.h"
-#include "common/session.h"
+#include "core/scripteddialogs.h"
+#include "core/session.h"
 #include "dataset/clientdataset.h"
 #include "protocol/errors.h"
 #include "server/dataaccess.h"

@@ -1,20 +1,20 @@
 // The link itself end to end: connecting and its failures, pushed events, a server that stops
 // and comes back, and a peer that sends garbage.
 
-#include "common/scripteddialogs.h"
-#include "common/session.h"
-#include "common/system.h"
-#include "common/text.h"
+#include "core/scripteddialogs.h"
+#include "core/session.h"
+#include "core/system.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "protocol/datapacket.h"
 #include "protocol/framecodec.h"
 #include "protocol/messages.h"
 #include "server/dataaccess.h"
-#include "server/errorreport.h"
 #include "server/linkerrors.h"
 #include "server/rdm.h"
 #include "server/serverevents.h"
 #include "serverfixture.h"
+#include "widgets/errorreport.h"
 
 #include <QTimer>
 #include <arpa/inet.h>

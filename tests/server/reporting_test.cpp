@@ -1,15 +1,15 @@
 // Failure reporting and pushed messages without a server: the program's exact words.
 
-#include "common/scripteddialogs.h"
-#include "common/session.h"
-#include "common/system.h"
-#include "common/text.h"
-#include "gui/waitwindow.h"
-#include "server/errorreport.h"
+#include "core/scripteddialogs.h"
+#include "core/session.h"
+#include "core/system.h"
+#include "core/text.h"
 #include "server/linkerrors.h"
 #include "server/rdm.h"
 #include "server/serverevents.h"
 #include "serverfixture.h"
+#include "widgets/errorreport.h"
+#include "widgets/waitwindow.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

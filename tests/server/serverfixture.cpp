@@ -1,8 +1,8 @@
 #include "serverfixture.h"
 
-#include "common/fileversion.h"
-#include "common/session.h"
-#include "common/system.h"
+#include "core/fileversion.h"
+#include "core/session.h"
+#include "core/system.h"
 #include "server/rdm.h"
 
 #include <QApplication>

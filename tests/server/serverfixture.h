@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/scripteddialogs.h"
+#include "core/scripteddialogs.h"
 
 #include <QProcess>
 #include <QString>

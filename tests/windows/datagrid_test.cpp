@@ -1,5 +1,5 @@
-#include "app/common/scripteddialogs.h"
-#include "app/common/system.h"
+#include "core/scripteddialogs.h"
+#include "core/system.h"
 #include "dataset/clientdataset.h"
 #include "printers.h"
 #include "windows/grid/datagrid.h"

@@ -1,6 +1,6 @@
 // The warehouse-in detail window against the demo database of a real appserver.
 
-#include "common/session.h"
+#include "core/session.h"
 #include "dataset/clientdataset.h"
 #include "detailfixture.h"
 #include "server/dataaccess.h"

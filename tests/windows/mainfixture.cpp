@@ -1,10 +1,10 @@
 #include "mainfixture.h"
 
-#include "common/session.h"
+#include "app/signin/signin.h"
+#include "core/session.h"
 #include "dataset/clientdataset.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
-#include "signin/signin.h"
 
 #include <QFile>
 

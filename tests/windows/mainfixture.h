@@ -4,7 +4,7 @@
 // and a private temporary folder (keltra.ini) per test, scripted dialogs.
 
 #include "../server/serverfixture.h"
-#include "common/scripteddialogs.h"
+#include "core/scripteddialogs.h"
 #include "windows/main/mainwindow.h"
 
 #include <QStringList>

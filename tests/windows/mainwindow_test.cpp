@@ -1,11 +1,11 @@
 // The main window end to end on the demo database: lists and totals, searches, refresh timers,
 // tab changes, the container tab, print menus, settings and closing.
 
-#include "common/session.h"
+#include "core/session.h"
 #include "dataset/clientdataset.h"
-#include "gui/datepicker.h"
 #include "mainfixture.h"
 #include "server/rdm.h"
+#include "widgets/datepicker.h"
 #include "windows/grid/datagrid.h"
 #include "windows/main/insearchtabs.h"
 #include "windows/main/intab.h"

@@ -1,11 +1,11 @@
 // The photo panels of the detail windows, with pictures read from a real appserver.
 
-#include "common/system.h"
+#include "core/system.h"
 #include "dataset/clientdataset.h"
 #include "detailfixture.h"
-#include "gui/waitwindow.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "widgets/waitwindow.h"
 #include "windows/detail/jcbj.h"
 #include "windows/detail/keltrapicture.h"
 #include "windows/detail/photopage.h"

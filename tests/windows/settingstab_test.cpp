@@ -1,8 +1,8 @@
 // The 设置 tab end to end: keltra.ini, the refresh timers, days back and the account change.
 
 #include "appserver/demo/demodatabase.h"
-#include "common/inifile.h"
-#include "common/session.h"
+#include "core/inifile.h"
+#include "core/session.h"
 #include "mainfixture.h"
 #include "server/rdm.h"
 #include "windows/main/editfilters.h"

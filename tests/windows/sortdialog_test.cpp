@@ -1,6 +1,6 @@
-#include "app/common/helppage.h"
-#include "app/common/scripteddialogs.h"
-#include "app/common/system.h"
+#include "core/helppage.h"
+#include "core/scripteddialogs.h"
+#include "core/system.h"
 #include "printers.h"
 #include "windows/grid/sortdialog.h"
 

@@ -1,11 +1,11 @@
 #include "ccbj.h"
 
-#include "common/text.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
-#include "gui/helpkey.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "widgets/helpkey.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "detailwindow.h"
 
-#include "common/dialogs.h"
+#include "core/dialogs.h"
 #include "protocol/errors.h"
 #include "server/rdm.h"
 

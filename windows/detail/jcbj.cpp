@@ -2,9 +2,9 @@
 
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
-#include "gui/helpkey.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "widgets/helpkey.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 

@@ -1,13 +1,13 @@
 #include "photopage.h"
 
-#include "common/dialogs.h"
-#include "common/system.h"
+#include "core/dialogs.h"
+#include "core/system.h"
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
-#include "gui/waitwindow.h"
 #include "keltrapicture.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "widgets/waitwindow.h"
 
 #include <QApplication>
 #include <QBuffer>

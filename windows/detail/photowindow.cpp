@@ -2,7 +2,7 @@
 
 #include "detailwindow.h"
 #include "photopage.h"
-#include "signin/lookups.h"
+#include "server/lookups.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -2,8 +2,8 @@
 
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
-#include "gui/helpkey.h"
 #include "server/rdm.h"
+#include "widgets/helpkey.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #include "datagrid.h"
 
-#include "app/common/dialogs.h"
-#include "app/common/system.h"
+#include "core/dialogs.h"
+#include "core/system.h"
 #include "dataset/clientdataset.h"
 #include "dataset/datasetmodel.h"
 #include "footerbar.h"

@@ -1,8 +1,8 @@
 #include "sortdialog.h"
 
-#include "app/common/dialogs.h"
-#include "app/common/helppage.h"
-#include "app/common/system.h"
+#include "core/dialogs.h"
+#include "core/helppage.h"
+#include "core/system.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "insearchtabs.h"
 
-#include "common/session.h"
+#include "core/session.h"
 #include "editfilters.h"
-#include "gui/datepicker.h"
-#include "gui/inputchecks.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "widgets/datepicker.h"
+#include "widgets/inputchecks.h"
 #include "windows/queries/insearchqueries.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "intab.h"
 
-#include "common/session.h"
+#include "core/session.h"
 #include "insearchtabs.h"
 #include "listparts.h"
 #include "mainhooks.h"

@@ -1,6 +1,6 @@
 #include "mainhooks.h"
 
-#include "common/dialogs.h"
+#include "core/dialogs.h"
 #include "mainwindow.h"
 
 namespace qadrex {

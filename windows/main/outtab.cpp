@@ -1,6 +1,6 @@
 #include "outtab.h"
 
-#include "common/session.h"
+#include "core/session.h"
 #include "editfilters.h"
 #include "listparts.h"
 #include "mainhooks.h"

@@ -1,9 +1,9 @@
 #include "settingstab.h"
 
-#include "common/checks.h"
-#include "common/dialogs.h"
-#include "common/inifile.h"
-#include "common/session.h"
+#include "core/checks.h"
+#include "core/dialogs.h"
+#include "core/inifile.h"
+#include "core/session.h"
 #include "editfilters.h"
 #include "mainhooks.h"
 #include "refreshtimer.h"

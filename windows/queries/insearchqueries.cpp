@@ -1,7 +1,7 @@
 #include "insearchqueries.h"
 
-#include "app/common/checks.h"
-#include "app/common/text.h"
+#include "core/checks.h"
+#include "core/text.h"
 #include "sqltext.h"
 
 namespace qadrex {

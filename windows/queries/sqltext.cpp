@@ -1,6 +1,6 @@
 #include "sqltext.h"
 
-#include "app/common/text.h"
+#include "core/text.h"
 
 #include <QStringList>
 

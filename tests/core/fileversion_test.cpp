@@ -1,0 +1,60 @@
+#include "core/fileversion.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qadrex;
+
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        return {};
+    }
+    return path;
+}
+
+TEST(FileVersionTest, ReadsTheMarkerOfThisExecutable) {
+    EXPECT_EQ(ProgramFileVersion(), QStringLiteral(QADREX_FILE_VERSION));
+    EXPECT_EQ(FileVersionOf(QStringLiteral("/proc/self/exe")), QStringLiteral(QADREX_FILE_VERSION));
+}
+
+TEST(FileVersionTest, IgnoresBareNeedlesAndMalformedVersions) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray prefix(kVersionMarkerPrefix);
+    struct Case {
+        QByteArray content;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QByteArray("no marker at all"), ""},
+        {QByteArray(), ""},
+        {prefix + QByteArray(1, '\0'), ""}, // the needle as it sits in the reader's own code
+        {prefix + "1.2.3]", ""},
+        {prefix + "1.2.3.4", ""},
+        {prefix + "1.2.3.x]", ""},
+        {prefix + "1.2.3.4.5]", ""},
+        {QByteArray("\x7f"
+                    "ELF") +
+             prefix + QByteArray(1, '\0') + "junk" + prefix + "2.10.0.33]tail",
+         "2.10.0.33"},
+        {prefix + prefix + "7.0.0.1]", "7.0.0.1"},
+        {prefix + "123456.1.1.1]", ""},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString path = writeFile(dir, QStringLiteral("f%1").arg(i++), c.content);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(FileVersionOf(path), QString(c.expected)) << c.content.toStdString();
+    }
+}
+
+TEST(FileVersionTest, MissingFileHasNoVersion) {
+    EXPECT_EQ(FileVersionOf(QStringLiteral("/nonexistent/qadrex_q")), QString());
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "widgets/waitwindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace qadrex;
+
+namespace {
+
+class WaitWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override { FreeWaitWindow(); }
+};
+
+TEST_F(WaitWindowTest, ShowsItsControls) {
+    Tfrmwt* w = WaitWindow::begin(QStringLiteral("正在收集数据..."), 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(WaitWindow::current(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("请稍候..."));
+    EXPECT_EQ(w->size(), QSize(320, 115));
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(w->font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(w->font().pointSize(), 12);
+    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), QStringLiteral("正在收集数据..."));
+    EXPECT_EQ(w->label1()->font().pixelSize(), 14);
+    EXPECT_EQ(w->label1()->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(w->label2()->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_TRUE(w->label2()->alignment().testFlag(Qt::AlignRight));
+    EXPECT_EQ(w->findChild<QProgressBar*>("pb"), w->pb());
+    EXPECT_EQ(w->ant()->objectName(), "ant");
+    EXPECT_EQ(w->ant()->size(), QSize(297, 53));
+    EXPECT_EQ(w->pb()->size(), QSize(297, 18));
+    EXPECT_TRUE(w->ant()->isRunning());
+
+    // closing by the user is refused
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    w->hide();
+    EXPECT_FALSE(w->ant()->isRunning());
+}
+
+TEST_F(WaitWindowTest, CountsSteps) {
+    struct Case {
+        int steps;
+        int advances;
+        const char* counter;
+        int bar;
+    };
+    const Case cases[] = {
+        {0, 0, "0-0", 0}, {0, 2, "0-0", 0}, {5, 0, "0-5", 0}, {5, 2, "2-5", 2}, {5, 7, "5-5", 5},
+    };
+    for (const Case& c : cases) {
+        Tfrmwt* w = WaitWindow::begin("x", c.steps, WaitAnimation::CopyFile);
+        for (int i = 0; i < c.advances; ++i) {
+            WaitWindow::step();
+        }
+        EXPECT_EQ(w->label2()->text(), QString(c.counter)) << c.steps << "/" << c.advances;
+        EXPECT_TRUE(w->label2()->isVisible());
+        EXPECT_EQ(w->pb()->value(), c.bar);
+        EXPECT_EQ(w->pb()->minimum(), 0);
+        EXPECT_NE(w->pb()->maximum(), 0); // never a busy indicator
+        EXPECT_EQ(w->ant()->kind(), WaitAnimation::CopyFile);
+    }
+}
+
+TEST_F(WaitWindowTest, AtMostOneAndFreedAtEnd) {
+    QPointer<Tfrmwt> first = WaitWindow::begin("a", 1);
+    QPointer<Tfrmwt> second = WaitWindow::begin("b", 1);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(WaitWindow::current(), second.data());
+    WaitWindow::end();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(WaitWindow::current(), nullptr);
+    WaitWindow::step(); // harmless without a window
+    WaitWindow::end();
+}
+
+TEST_F(WaitWindowTest, ExceptionLeavesNoWindowBehind) {
+    QPointer<Tfrmwt> seen;
+    try {
+        WaitWindowScope scope("photos", 4);
+        seen = WaitWindow::current();
+        WaitWindow::step();
+        throw std::runtime_error("interrupted");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(seen.isNull());
+    EXPECT_EQ(WaitWindow::current(), nullptr);
+}
+
+TEST_F(WaitWindowTest, DisablesOtherWindowsWhileShown) {
+    QPushButton main("main");
+    QPushButton alreadyOff("off");
+    alreadyOff.setEnabled(false);
+    main.show();
+    alreadyOff.show();
+    WaitWindow::begin("下载", 2, WaitAnimation::CopyFiles, true);
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_TRUE(WaitWindow::current()->isEnabled());
+    FreeWaitWindow();
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_FALSE(alreadyOff.isEnabled());
+}
+
+} // namespace
