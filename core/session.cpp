@@ -8,10 +8,10 @@
 
 namespace qadrex {
 
-TKeltra Session;
-TSysParams SysParams;
+SessionRecord Session;
+ServerParams SysParams;
 
-QString TSysParams::valueOf(const QString& name) const {
+QString ServerParams::valueOf(const QString& name) const {
     const QString prefix = name + QLatin1Char('=');
     for (const QString& line : *this) {
         if (line.startsWith(prefix, Qt::CaseInsensitive)) {

@@ -7,7 +7,7 @@
 namespace qadrex {
 
 /** The record describing the running session: start-up values, server facts and who signed in. */
-struct TKeltra {
+struct SessionRecord {
     QString ForwarderCode;
     QString ForwarderName;
     QString UserName;
@@ -41,17 +41,17 @@ struct TKeltra {
 };
 
 /** The server parameters, one "name=value" line each. */
-class TSysParams : public QStringList {
+class ServerParams : public QStringList {
 public:
     /** Returns the text after "=" of the first line whose name is name; "" when there is none. */
     QString valueOf(const QString& name) const;
 };
 
 /** The one session record of the process, used on the user-interface thread only. */
-extern TKeltra Session;
+extern SessionRecord Session;
 
 /** The one list of server parameters of the process. */
-extern TSysParams SysParams;
+extern ServerParams SysParams;
 
 /** Sets the start-up values of Session in their fixed order (done when the login window is made). */
 void ApplyStartupValues();

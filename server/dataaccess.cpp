@@ -13,8 +13,8 @@ using protocol::Value;
 
 namespace {
 
-Trdm& module() {
-    Trdm* m = rdm();
+DataModule& module() {
+    DataModule* m = rdm();
     if (!m)
         throw SocketConnectionError(QStringLiteral("Not connected to the application server"));
     return *m;
@@ -34,7 +34,7 @@ QByteArray packetOf(const Value& result, const QString& what) {
 
 // Opens a dataset on its own provider; the dataset swaps in the rows only once the first
 // packet has arrived and decoded.
-void openOnProvider(Trdm& m, ClientDataSet& dataset, const QString& sql) {
+void openOnProvider(DataModule& m, ClientDataSet& dataset, const QString& sql) {
     dataset.open(std::make_unique<ProviderRecordSource>(&m.sk, dataset.providerName(), sql));
     dataset.setCommandText(sql);
 }
@@ -42,7 +42,7 @@ void openOnProvider(Trdm& m, ClientDataSet& dataset, const QString& sql) {
 } // namespace
 
 void OpenDataSet(ClientDataSet& dataset, const QString& sql) {
-    Trdm& m = module();
+    DataModule& m = module();
     if (IsSuperTcp) {
         dataset.loadPacket(keService().OpenSql(Session.DatabaseName, sql, false, 0));
         dataset.setCommandText(sql);
@@ -65,7 +65,7 @@ void OpenDataSet(ClientDataSet& dataset, const QString& sql) {
 }
 
 void ExecuteSql(ClientDataSet& dataset, const QString& sql) {
-    Trdm& m = module();
+    DataModule& m = module();
     if (IsSuperTcp) {
         keService().ExecSQL(Session.DatabaseName, sql, false);
         return;
@@ -103,7 +103,7 @@ void RefreshDataSet(ClientDataSet& dataset) {
 }
 
 QVariant ReadPicture(int pictureId) {
-    Trdm& m = module();
+    DataModule& m = module();
     if (!IsSuperTcp) {
         const protocol::DispatchAnswer a = m.sk.call(QStringLiteral("PicRead"), {Value::integer(pictureId)});
         if (a.result.isNull())

@@ -10,8 +10,8 @@ namespace qadrex {
 
 namespace {
 
-Trdm& module() {
-    Trdm* m = rdm();
+DataModule& module() {
+    DataModule* m = rdm();
     if (!m)
         throw TransportError(QStringLiteral("服务器连接失败."));
     return *m;

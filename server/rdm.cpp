@@ -37,7 +37,7 @@ QString connectFailedText() {
 
 } // namespace
 
-Trdm::Trdm(QObject* parent) : QObject(parent), sk(this), SuperTCPChannel(this) {
+DataModule::DataModule(QObject* parent) : QObject(parent), sk(this), SuperTCPChannel(this) {
     for (const auto& [name, ds] : dataSets()) {
         ds->setObjectName(name);
         ds->setPacketRecords(100);
@@ -45,19 +45,19 @@ Trdm::Trdm(QObject* parent) : QObject(parent), sk(this), SuperTCPChannel(this) {
     for (ClientDataSet* ds : {&da1, &da2, &da3, &da4, &da5})
         ds->setPacketRecords(-1); // the default packet size: everything at once
     dy1.setTag(1);
-    Timer1.setInterval(60000);
-    connect(&Timer1, &QTimer::timeout, this, &Trdm::onTimer1);
+    connectWatchdog.setInterval(60000);
+    connect(&connectWatchdog, &QTimer::timeout, this, &DataModule::onConnectWatchdog);
     SuperTCPChannel.setEventSink([this](const protocol::EventMessage& e) { onEvent(e); });
     SuperTCPChannel.setLoginNeeded([this](const std::exception& e, bool& retry) { onLoginNeeded(e, retry); });
     // Losing the channel detaches the event receiver until the next login.
     connect(&SuperTCPChannel, &SuperTcpChannel::disconnected, this, [this] { m_receiverActive = false; });
 }
 
-Trdm::~Trdm() {
+DataModule::~DataModule() {
     m_receiverActive = false;
 }
 
-QList<std::pair<QString, ClientDataSet*>> Trdm::dataSets() {
+QList<std::pair<QString, ClientDataSet*>> DataModule::dataSets() {
     return {{QStringLiteral("dt1"), &dt1},     {QStringLiteral("dt2"), &dt2}, {QStringLiteral("dt3"), &dt3},
             {QStringLiteral("dt4"), &dt4},     {QStringLiteral("dd1"), &dd1}, {QStringLiteral("dd2"), &dd2},
             {QStringLiteral("dd3"), &dd3},     {QStringLiteral("dd4"), &dd4}, {QStringLiteral("dc1"), &dc1},
@@ -71,7 +71,7 @@ QList<std::pair<QString, ClientDataSet*>> Trdm::dataSets() {
             {QStringLiteral("da4"), &da4},     {QStringLiteral("da5"), &da5}};
 }
 
-ClientDataSet* Trdm::dataSet(const QString& name) {
+ClientDataSet* DataModule::dataSet(const QString& name) {
     for (const auto& [n, ds] : dataSets()) {
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return ds;
@@ -79,7 +79,7 @@ ClientDataSet* Trdm::dataSet(const QString& name) {
     return nullptr;
 }
 
-void Trdm::AssignProviders(int serverKind) {
+void DataModule::AssignProviders(int serverKind) {
     // Provider server: every dataset but dt4 and dy4 has its own provider.
     static const std::pair<const char*, int> kProviders[] = {
         {"dt1", 1},  {"dt2", 2},  {"dt3", 3},  {"dd1", 4},   {"dd2", 5},    {"dd3", 6},
@@ -99,14 +99,14 @@ void Trdm::AssignProviders(int serverKind) {
     }
 }
 
-void Trdm::Connect() {
+void DataModule::Connect() {
     if (IsSuperTcp)
         connectSuperTcp();
     else
         connectSocket();
 }
 
-void Trdm::connectSocket() {
+void DataModule::connectSocket() {
     Session.ServerPort = CorrectedSocketPort(Session.ServerPort);
     if (Session.DatabaseName.isEmpty())
         Session.DatabaseName = ApplicationTitle();
@@ -135,9 +135,9 @@ void Trdm::connectSocket() {
         }
         if (host.isEmpty())
             throw SocketConnectionError(QStringLiteral("Host %1 not found").arg(address));
-        Timer1.start();
+        connectWatchdog.start();
         sk.open(host, quint16(port));
-        Timer1.stop();
+        connectWatchdog.stop();
         IsConnected = true;
     } catch (const Error& e) {
         IsConnected = false;
@@ -165,7 +165,7 @@ void Trdm::connectSocket() {
     AssignProviders(Session.ServerKind);
 }
 
-void Trdm::connectSuperTcp() {
+void DataModule::connectSuperTcp() {
     try {
         IsConnected = StartSuperTcpSession(Session.ServerAddress, kProductCode);
         Session.ServerVersion = VersionText(KeServiceProxy->GetAppver());
@@ -176,7 +176,7 @@ void Trdm::connectSuperTcp() {
     }
 }
 
-bool Trdm::StartSuperTcpSession(const QString& address, const QString& productCode) {
+bool DataModule::StartSuperTcpSession(const QString& address, const QString& productCode) {
     QString host = address;
     QString portText = QString::number(Session.ServerPort);
     const qsizetype colon = address.indexOf(QLatin1Char(':'));
@@ -208,11 +208,11 @@ bool Trdm::StartSuperTcpSession(const QString& address, const QString& productCo
     return accepted;
 }
 
-void Trdm::onTimer1() {
+void DataModule::onConnectWatchdog() {
     AppMessage(QStringLiteral("连接应用服务器超时,请重新连接!"), Dialogs::Icon::Warning);
 }
 
-void Trdm::onEvent(const protocol::EventMessage& event) {
+void DataModule::onEvent(const protocol::EventMessage& event) {
     if (!m_receiverActive || event.interfaceName != protocol::names::kKeEvents)
         return;
     KeEventsHandler& h = keEventsHandler();
@@ -232,7 +232,7 @@ void Trdm::onEvent(const protocol::EventMessage& event) {
     }
 }
 
-void Trdm::onLoginNeeded(const std::exception&, bool& retry) {
+void DataModule::onLoginNeeded(const std::exception&, bool& retry) {
     try {
         if (StartSuperTcpSession(Session.ServerAddress, kProductCode)) {
             if (versionPolicyCheck())

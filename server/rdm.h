@@ -19,29 +19,87 @@ namespace qadrex {
  * The data module: the connection to the application server over the chosen transport and
  * every client dataset the windows use. Creating it through CreateRdm connects.
  */
-class Trdm : public QObject {
+class DataModule : public QObject {
     Q_OBJECT
 
 public:
-    explicit Trdm(QObject* parent = nullptr);
-    ~Trdm() override;
+    explicit DataModule(QObject* parent = nullptr);
+    ~DataModule() override;
 
-    ClientDataSet dt1, dt2, dt3, dt4;
-    ClientDataSet dd1, dd2, dd3, dd4;
-    ClientDataSet dc1, dc2, dc3, dc4;
-    ClientDataSet dy1, dy2, dy3, dy4;
-    ClientDataSet db1, db2, db3, db4;
-    ClientDataSet dlst, dcode;
-    ClientDataSet fp1, fp2, fp3, fp4;
+    // The datasets keep their component names: dataSet(name) and AssignProviders go by them, and
+    // every caller knows which one holds what by that name.
+
+    /** Scratch dataset: sign-in and lookups, photo and plan lists, the report engine's work rows. */
+    ClientDataSet dt1;
+    /** Scratch dataset: lookups and the report engine's plan rows. */
+    ClientDataSet dt2;
+    /** Scratch dataset: lookups; also carries queries of datasets without a provider. */
+    ClientDataSet dt3;
+    /** Scratch dataset without a provider of its own (queries go through dt3). */
+    ClientDataSet dt4;
+    /** Spare dataset (provider "dsp4"). */
+    ClientDataSet dd1;
+    /** Spare dataset (provider "dsp5"). */
+    ClientDataSet dd2;
+    /** Spare dataset (provider "dsp6"). */
+    ClientDataSet dd3;
+    /** Spare dataset (provider "dsp24"). */
+    ClientDataSet dd4;
+    /** Spare dataset (provider "dsp7"). */
+    ClientDataSet dc1;
+    /** Spare dataset (provider "dsp8"). */
+    ClientDataSet dc2;
+    /** Spare dataset (provider "dsp9"). */
+    ClientDataSet dc3;
+    /** Spare dataset (provider "dsp22"). */
+    ClientDataSet dc4;
+    /** The main window's warehouse-in list (view vwjc2) and its searches. */
+    ClientDataSet dy1;
+    /** The main window's container list (view vwxh). */
+    ClientDataSet dy2;
+    /** The lines of the current container of dy2 (view vwcc). */
+    ClientDataSet dy3;
+    /** Spare dataset without a provider of its own (queries go through dt3). */
+    ClientDataSet dy4;
+    /** The containers of the warehouse-in record in the detail window (view vwzxd). */
+    ClientDataSet db1;
+    /** The pallets of the warehouse-in record in the detail window. */
+    ClientDataSet db2;
+    /** Spare dataset (provider "dsp15"). */
+    ClientDataSet db3;
+    /** Spare dataset (provider "dsp23"). */
+    ClientDataSet db4;
+    /** Spare list dataset (provider "dsp16"). */
+    ClientDataSet dlst;
+    /** Spare code dataset (provider "dsp17"). */
+    ClientDataSet dcode;
+    /** Spare dataset (provider "dsp18"). */
+    ClientDataSet fp1;
+    /** Spare dataset (provider "dsp19"). */
+    ClientDataSet fp2;
+    /** Spare dataset (provider "dsp20"). */
+    ClientDataSet fp3;
+    /** Spare dataset (provider "dsp21"). */
+    ClientDataSet fp4;
+    /** Dataset of provider "dsp25" (the one the keep-alive asks), kept on both server kinds. */
     ClientDataSet dts;
-    ClientDataSet da1, da2, da3, da4, da5;
+    /** Spare dataset read whole (provider "dsp26"). */
+    ClientDataSet da1;
+    /** Spare dataset read whole (provider "dsp27"). */
+    ClientDataSet da2;
+    /** Spare dataset read whole (provider "dsp28"). */
+    ClientDataSet da3;
+    /** Spare dataset read whole (provider "dsp29"). */
+    ClientDataSet da4;
+    /** Spare dataset read whole (provider "dsp30"). */
+    ClientDataSet da5;
 
     /** The socket transport's connection to the server object. */
     SocketChannel sk;
     /** The supertcp transport's channel (host "localhost" until set). */
     SuperTcpChannel SuperTCPChannel;
     /** Connect watchdog: disabled, 60000 ms; warns until a connection succeeds. */
-    QTimer Timer1;
+    QTimer connectWatchdog;
 
     /** Connects over the transport IsSuperTcp names and sets IsConnected; shows the failure messages. */
     void Connect();
@@ -62,7 +120,7 @@ public:
 private:
     void connectSocket();
     void connectSuperTcp();
-    void onTimer1();
+    void onConnectWatchdog();
     void onEvent(const protocol::EventMessage& event);
     void onLoginNeeded(const std::exception& error, bool& retry);
 
@@ -78,7 +136,7 @@ extern std::shared_ptr<KeService> KeServiceProxy;
 extern std::shared_ptr<LnService> LnServiceProxy;
 
 /** The data module, nullptr when none exists. */
-Trdm* rdm();
+DataModule* rdm();
 /**
  * Creates the data module, which connects (hourglass cursor meanwhile; the cursor first moves to
  * the screen centre when it lies outside the main form). Returns IsConnected; the caller frees

@@ -18,8 +18,8 @@ using protocol::Value;
 
 namespace {
 
-QPointer<Trdm>& instance() {
-    static QPointer<Trdm> module;
+QPointer<DataModule>& instance() {
+    static QPointer<DataModule> module;
     return module;
 }
 
@@ -66,7 +66,7 @@ private:
 
 } // namespace
 
-Trdm* rdm() {
+DataModule* rdm() {
     return instance().data();
 }
 
@@ -74,7 +74,7 @@ bool CreateRdm() {
     FreeRdm();
     ConnectCursor cursor;
     IsConnected = false;
-    instance() = new Trdm;
+    instance() = new DataModule;
     try {
         instance()->Connect();
     } catch (...) {
@@ -87,7 +87,7 @@ bool CreateRdm() {
 
 void FreeRdm() {
     StopKeepAliveTimer();
-    Trdm* module = instance().data();
+    DataModule* module = instance().data();
     if (!module)
         return;
     module->stopEventReceiver();
@@ -99,7 +99,7 @@ void FreeRdm() {
 
 void EndSession() {
     StopKeepAliveTimer();
-    Trdm* module = rdm();
+    DataModule* module = rdm();
     if (!module)
         return;
     // Signing off is a courtesy to the server: no failure of it reaches the user.
@@ -116,7 +116,7 @@ void EndSession() {
 }
 
 void KeepAlive() {
-    Trdm* module = rdm();
+    DataModule* module = rdm();
     if (!module)
         return;
     try {
@@ -141,7 +141,7 @@ void KeepAlive() {
 }
 
 bool StartSuperTcpSession(const QString& address, const QString& productCode) {
-    Trdm* module = rdm();
+    DataModule* module = rdm();
     if (!module)
         throw ChannelError(channeltext::kNoConnection);
     return module->StartSuperTcpSession(address, productCode);

@@ -11,8 +11,8 @@ namespace qadrex {
 
 namespace {
 
-QPointer<Tfrmwt>& currentWindow() {
-    static QPointer<Tfrmwt> window;
+QPointer<WaitWindow>& currentWindow() {
+    static QPointer<WaitWindow> window;
     return window;
 }
 
@@ -38,78 +38,78 @@ void paintNow() {
 
 } // namespace
 
-Tfrmwt::Tfrmwt(QWidget* parent)
+WaitWindow::WaitWindow(QWidget* parent)
     : QWidget(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_ant(new WaitAnimationWidget(this)), m_pb(new QProgressBar(this)), m_label2(new QLabel(this)),
-      m_label1(new QLabel(this)) {
-    setObjectName(QStringLiteral("frmwt"));
+      m_animation(new WaitAnimationWidget(this)), m_progressBar(new QProgressBar(this)),
+      m_counterLabel(new QLabel(this)), m_statusLabel(new QLabel(this)) {
+    setObjectName(QStringLiteral("waitWindow"));
     setWindowTitle(QStringLiteral("请稍候..."));
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(12);
     setFont(font);
     setFixedSize(320, 115);
 
-    m_ant->setObjectName(QStringLiteral("ant"));
-    m_ant->setGeometry(12, 6, 297, 53);
+    m_animation->setObjectName(QStringLiteral("animation"));
+    m_animation->setGeometry(12, 6, 297, 53);
 
-    m_pb->setObjectName(QStringLiteral("pb"));
-    m_pb->setGeometry(12, 62, 297, 18);
-    m_pb->setTextVisible(false);
-    m_pb->setRange(0, 1);
-    m_pb->setValue(0);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setGeometry(12, 62, 297, 18);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setRange(0, 1);
+    m_progressBar->setValue(0);
 
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setText(QStringLiteral("0-0"));
-    m_label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_label2->setGeometry(189, 82, 120, 14);
-    QPalette purple = m_label2->palette();
+    m_counterLabel->setObjectName(QStringLiteral("counterLabel"));
+    m_counterLabel->setText(QStringLiteral("0-0"));
+    m_counterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_counterLabel->setGeometry(189, 82, 120, 14);
+    QPalette purple = m_counterLabel->palette();
     purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
-    m_label2->setPalette(purple);
+    m_counterLabel->setPalette(purple);
 
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setText(QStringLiteral("请稍候..."));
-    m_label1->setGeometry(12, 94, 180, 18);
-    QPalette navy = m_label1->palette();
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    m_statusLabel->setText(QStringLiteral("请稍候..."));
+    m_statusLabel->setGeometry(12, 94, 180, 18);
+    QPalette navy = m_statusLabel->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    m_label1->setPalette(navy);
+    m_statusLabel->setPalette(navy);
     QFont statusFont = font;
     statusFont.setPixelSize(14);
-    m_label1->setFont(statusFont);
+    m_statusLabel->setFont(statusFont);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
 }
 
-Tfrmwt::~Tfrmwt() = default;
+WaitWindow::~WaitWindow() = default;
 
-void Tfrmwt::prepare(const QString& status, int steps, WaitAnimation kind) {
+void WaitWindow::prepare(const QString& status, int steps, WaitAnimation kind) {
     m_steps = qMax(0, steps);
     m_done = 0;
     // A bar of 0..0 would turn into a busy indicator; with no steps it stays empty instead.
-    m_pb->setRange(0, qMax(1, m_steps));
-    m_pb->setValue(0);
-    m_label2->setText(QStringLiteral("0-") + QString::number(m_steps));
-    m_label2->setVisible(true);
-    m_label1->setText(status);
-    m_ant->setKind(kind);
+    m_progressBar->setRange(0, qMax(1, m_steps));
+    m_progressBar->setValue(0);
+    m_counterLabel->setText(QStringLiteral("0-") + QString::number(m_steps));
+    m_counterLabel->setVisible(true);
+    m_statusLabel->setText(status);
+    m_animation->setKind(kind);
 }
 
-void Tfrmwt::advance() {
+void WaitWindow::advance() {
     m_done = qMin(m_done + 1, m_steps);
-    m_pb->setValue(m_done);
-    m_label2->setText(QString::number(m_done) + QLatin1Char('-') + QString::number(m_steps));
+    m_progressBar->setValue(m_done);
+    m_counterLabel->setText(QString::number(m_done) + QLatin1Char('-') + QString::number(m_steps));
 }
 
-void Tfrmwt::closeEvent(QCloseEvent* event) {
+void WaitWindow::closeEvent(QCloseEvent* event) {
     // The user cannot close it; it goes when its operation ends.
     event->ignore();
 }
 
-Tfrmwt* WaitWindow::begin(const QString& status, int steps, WaitAnimation kind, bool disableOthers) {
+WaitWindow* WaitWindow::begin(const QString& status, int steps, WaitAnimation kind, bool disableOthers) {
     FreeWaitWindow();
-    auto* window = new Tfrmwt;
+    auto* window = new WaitWindow;
     currentWindow() = window;
     window->prepare(status, steps, kind);
     if (disableOthers) {
@@ -127,7 +127,7 @@ Tfrmwt* WaitWindow::begin(const QString& status, int steps, WaitAnimation kind, 
 }
 
 void WaitWindow::step() {
-    if (Tfrmwt* window = current()) {
+    if (WaitWindow* window = current()) {
         window->advance();
         // Painting more often than a screen refresh shows nothing new but costs a full event
         // round per step, which dominates fast steps; the last step always paints.
@@ -143,7 +143,7 @@ void WaitWindow::end() {
     FreeWaitWindow();
 }
 
-Tfrmwt* WaitWindow::current() {
+WaitWindow* WaitWindow::current() {
     return currentWindow().data();
 }
 

@@ -10,13 +10,27 @@ class QProgressBar;
 
 namespace qadrex {
 
-/** The small wait window of long operations: animation, progress bar, step counter and status text. */
-class Tfrmwt : public QWidget {
+/**
+ * The small wait window of long operations: animation, progress bar, step counter and status text.
+ * The program has at most one, shown for one operation and then freed (begin, step, end).
+ */
+class WaitWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Tfrmwt(QWidget* parent = nullptr);
-    ~Tfrmwt() override;
+    /** Creates and shows the wait window (freeing any left over); with disableOthers all other windows are
+     * disabled meanwhile. */
+    static WaitWindow* begin(const QString& status, int steps, WaitAnimation kind = WaitAnimation::CopyFiles,
+                             bool disableOthers = false);
+    /** Counts one step done and lets the window paint. */
+    static void step();
+    /** Frees the wait window and enables the other windows again. */
+    static void end();
+    /** The wait window, nullptr when none exists. */
+    static WaitWindow* current();
+
+    explicit WaitWindow(QWidget* parent = nullptr);
+    ~WaitWindow() override;
 
     /** Sets the status text, the number of steps (bar empty, counter "0-N") and the animation. */
     void prepare(const QString& status, int steps, WaitAnimation kind);
@@ -29,39 +43,24 @@ public:
     int steps() const { return m_steps; }
 
     /** The running animation. */
-    WaitAnimationWidget* ant() const { return m_ant; }
+    WaitAnimationWidget* animation() const { return m_animation; }
     /** The progress bar. */
-    QProgressBar* pb() const { return m_pb; }
+    QProgressBar* progressBar() const { return m_progressBar; }
     /** The status text. */
-    QLabel* label1() const { return m_label1; }
+    QLabel* statusLabel() const { return m_statusLabel; }
     /** The step counter. */
-    QLabel* label2() const { return m_label2; }
+    QLabel* counterLabel() const { return m_counterLabel; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    WaitAnimationWidget* m_ant;
-    QProgressBar* m_pb;
-    QLabel* m_label2;
-    QLabel* m_label1;
+    WaitAnimationWidget* m_animation;
+    QProgressBar* m_progressBar;
+    QLabel* m_counterLabel;
+    QLabel* m_statusLabel;
     int m_steps = 0;
     int m_done = 0;
-};
-
-/** The one wait window of the program: at most one exists, shown for one operation and then freed. */
-class WaitWindow {
-public:
-    /** Creates and shows the wait window (freeing any left over); with disableOthers all other windows are
-     * disabled meanwhile. */
-    static Tfrmwt* begin(const QString& status, int steps, WaitAnimation kind = WaitAnimation::CopyFiles,
-                         bool disableOthers = false);
-    /** Counts one step done and lets the window paint. */
-    static void step();
-    /** Frees the wait window and enables the other windows again. */
-    static void end();
-    /** The wait window, nullptr when none exists. */
-    static Tfrmwt* current();
 };
 
 /** Frees the wait window if there is one (used when an error interrupts an operation). */

@@ -28,7 +28,7 @@ bool versionAllowed() {
            version == GetPart(Session.AllowedVersions, QStringLiteral("^"), 2);
 }
 
-void signOnUser(Trdm& module) {
+void signOnUser(DataModule& module) {
     using protocol::Value;
     if (Session.ServerKind == 1) {
         if (IsSuperTcp) {
@@ -89,7 +89,7 @@ bool SignIn(const QString& user, const QString& password) {
         endAndFree();
         return false;
     }
-    Trdm& module = *rdm();
+    DataModule& module = *rdm();
     ClientDataSet& dt1 = module.dt1;
     ApplyDatabaseScripts(dt1);
 

@@ -138,12 +138,12 @@ void runSingleVersionScripts(ClientDataSet& dataset) {
 
 void showSectionProgress(const QString& version) {
     if (!WaitWindow::current()) {
-        Tfrmwt* w = WaitWindow::begin(QString(), 0, WaitAnimation::CopyFile);
-        w->pb()->hide();
-        w->label2()->hide();
+        WaitWindow* w = WaitWindow::begin(QString(), 0, WaitAnimation::CopyFile);
+        w->progressBar()->hide();
+        w->counterLabel()->hide();
     }
-    WaitWindow::current()->label1()->setText(QStringLiteral("正在执行数据库脚本(") + version +
-                                             QStringLiteral(")..."));
+    WaitWindow::current()->statusLabel()->setText(QStringLiteral("正在执行数据库脚本(") + version +
+                                                  QStringLiteral(")..."));
     QCoreApplication::processEvents();
 }
 

@@ -29,7 +29,7 @@ std::pair<QString, QString> askPolicy(const QString& version) {
         const QString policy = KeServiceProxy->ClientVersionCompare(title(), version, allowed);
         return {policy, allowed};
     }
-    Trdm* module = rdm();
+    DataModule* module = rdm();
     if (!module)
         return {};
     using protocol::Value;
@@ -42,7 +42,7 @@ std::pair<QString, QString> askPolicy(const QString& version) {
 }
 
 void downloadAndExit() {
-    if (Trdm* module = rdm(); module && DownloadNewVersion(module->dt1, title()))
+    if (DataModule* module = rdm(); module && DownloadNewVersion(module->dt1, title()))
         ExitForUpdate();
 }
 
@@ -85,7 +85,7 @@ void ExitForUpdate() {
                     LnServiceProxy->LogOutApp(QString());
                 KeServiceProxy.reset();
                 LnServiceProxy.reset();
-            } else if (Trdm* module = rdm()) {
+            } else if (DataModule* module = rdm()) {
                 using protocol::Value;
                 module->sk.call(QStringLiteral("exitapp"), {Value::ansiString(Session.ComputerName),
                                                             Value::ansiString(Session.SessionTitle)});
@@ -107,7 +107,7 @@ void ManualUpdateCheck() {
             return;
         }
     }
-    Trdm* module = rdm();
+    DataModule* module = rdm();
     OpenDataSet(module->dt1,
                 QStringLiteral("select top 1 version from newexe where lb='") + title() + QLatin1Char('\''));
     const QString serverVersion = module->dt1.isEmpty() ? QString() : module->dt1.fields(0).asString();
@@ -131,7 +131,7 @@ void ManualUpdateCheck() {
 }
 
 void ForcedUpdate() {
-    if (Trdm* module = rdm()) {
+    if (DataModule* module = rdm()) {
         ClientDataSet dataset;
         // A dataset of its own that reaches the server the way dt1 does.
         dataset.setProviderName(module->dt1.providerName());

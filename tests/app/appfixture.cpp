@@ -31,7 +31,7 @@ QStringList dialogTexts(const ScriptedDialogs& dialogs) {
 
 void AppTest::SetUp() {
     ensureProgramApplication();
-    Session = TKeltra();
+    Session = SessionRecord();
     SysParams.clear();
     ApplyStartupValues();
     Session.IniFileName = m_dir.filePath(QStringLiteral("qadrex.ini"));
@@ -74,7 +74,7 @@ bool AppTest::connect(const AppServer& server, bool superTcp) {
 }
 
 void AppTest::execute(const AppServer& server, const QString& sql) {
-    const TKeltra saved = Session;
+    const SessionRecord saved = Session;
     const bool wasSuperTcp = IsSuperTcp;
     EXPECT_TRUE(connect(server));
     ExecuteSql(rdm()->dt4, sql);
@@ -84,7 +84,7 @@ void AppTest::execute(const AppServer& server, const QString& sql) {
 }
 
 QStringList AppTest::query(const AppServer& server, const QString& sql) {
-    const TKeltra saved = Session;
+    const SessionRecord saved = Session;
     const bool wasSuperTcp = IsSuperTcp;
     EXPECT_TRUE(connect(server));
     ClientDataSet& ds = rdm()->dt4;

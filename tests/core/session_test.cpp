@@ -14,7 +14,7 @@ using namespace qadrex;
 namespace {
 
 TEST(SessionTest, StartsEmptyAndTakesStartupValues) {
-    const TKeltra fresh;
+    const SessionRecord fresh;
     EXPECT_TRUE(fresh.ForwarderIds.isEmpty());
     EXPECT_EQ(fresh.ServerKind, 0);
     EXPECT_FALSE(fresh.RefuseOtherVersions);
@@ -33,7 +33,7 @@ TEST(SessionTest, StartsEmptyAndTakesStartupValues) {
     EXPECT_TRUE(Session.UserName.isEmpty());
     EXPECT_EQ(Session.ServerPort, 0);
     EXPECT_EQ(KeltraIniFileName(), TempFolder() + "keltra.ini");
-    Session = TKeltra();
+    Session = SessionRecord();
 }
 
 TEST(SessionTest, StartupReadsSiteSettingsFromQadrexIni) {
@@ -53,11 +53,11 @@ TEST(SessionTest, StartupReadsSiteSettingsFromQadrexIni) {
         qunsetenv("TMPDIR");
     }
     commonSettings() = CommonSettings();
-    Session = TKeltra();
+    Session = SessionRecord();
 }
 
 TEST(SessionTest, SysParamsLookUpByName) {
-    TSysParams params;
+    ServerParams params;
     params.append("rsql_allxhzt=1,2,3");
     params.append("=");
     params.append("other=a=b");

@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_P(DataAccessTest, OpenExecuteAndInsert) {
-    Trdm& m = *rdm();
+    DataModule& m = *rdm();
     fillTable(3);
     OpenDataSet(m.dy1, QStringLiteral("select n, name from %1 order by n").arg(m_table));
     EXPECT_TRUE(m.dy1.isOpen());
@@ -99,7 +99,7 @@ TEST_P(DataAccessTest, OpenExecuteAndInsert) {
 }
 
 TEST_P(DataAccessTest, FailedStatementKeepsTheDataset) {
-    Trdm& m = *rdm();
+    DataModule& m = *rdm();
     fillTable(5);
     const QString sql = QStringLiteral("select n from %1 order by n").arg(m_table);
     // dt4 has no provider anywhere, so on a provider server it also covers the dt3 path.
@@ -118,7 +118,7 @@ TEST_P(DataAccessTest, FailedStatementKeepsTheDataset) {
 }
 
 TEST_P(DataAccessTest, RefreshKeepsThePosition) {
-    Trdm& m = *rdm();
+    DataModule& m = *rdm();
     fillTable(6);
     OpenDataSet(m.dy1, QStringLiteral("select n from %1 order by n").arg(m_table));
     m.dy1.setRecNo(4);
@@ -136,7 +136,7 @@ TEST_P(DataAccessTest, RefreshKeepsThePosition) {
 }
 
 TEST_P(DataAccessTest, RowsArriveInPacketsOfHundredOnProviders) {
-    Trdm& m = *rdm();
+    DataModule& m = *rdm();
     fillTable(250);
     OpenDataSet(m.dy1, QStringLiteral("select n from %1 order by n").arg(m_table));
     if (!providerServer()) {
@@ -157,7 +157,7 @@ TEST_P(DataAccessTest, RowsArriveInPacketsOfHundredOnProviders) {
 }
 
 TEST_P(DataAccessTest, DatasetsWithoutProviderGoThroughDt3) {
-    Trdm& m = *rdm();
+    DataModule& m = *rdm();
     fillTable(3);
     OpenDataSet(m.dt3, QStringLiteral("select 'old' as tag"));
     const QString sql = QStringLiteral("select n from %1 order by n").arg(m_table);
@@ -176,7 +176,7 @@ TEST_P(DataAccessTest, DatasetsWithoutProviderGoThroughDt3) {
 }
 
 TEST_P(DataAccessTest, ReadsPictures) {
-    Trdm& m = *rdm();
+    DataModule& m = *rdm();
     OpenDataSet(m.dt1, QStringLiteral("select top 1 pictureid from picture order by pictureid"));
     ASSERT_FALSE(m.dt1.eof());
     const QVariant picture = ReadPicture(m.dt1.fields(0).asInteger());
@@ -191,7 +191,7 @@ TEST_P(DataAccessTest, ReadsPictures) {
 }
 
 TEST_P(DataAccessTest, KeepAliveAndSignOff) {
-    Trdm& m = *rdm();
+    DataModule& m = *rdm();
     KeepAlive();
     OpenDataSet(m.dt1, QStringLiteral("select 1 as one"));
     EXPECT_EQ(m.dt1.fields(0).asInteger(), 1);

@@ -113,8 +113,8 @@ TEST_F(LinkTest, ConnectWatchdogWarnsUntilConnected) {
     IsSuperTcp = false;
     Session.Protocol = QStringLiteral("socket");
     Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(deadPort());
-    Trdm module;
-    module.Timer1.setInterval(20);
+    DataModule module;
+    module.connectWatchdog.setInterval(20);
     module.Connect();
     EXPECT_FALSE(IsConnected);
     m_dialogs.clearCalls();
@@ -124,13 +124,13 @@ TEST_F(LinkTest, ConnectWatchdogWarnsUntilConnected) {
         EXPECT_EQ(c.text, QStringLiteral("连接应用服务器超时,请重新连接!"));
         EXPECT_EQ(c.icon, Dialogs::Icon::Warning);
     }
-    EXPECT_TRUE(module.Timer1.isActive());
+    EXPECT_TRUE(module.connectWatchdog.isActive());
 
     AppServer server(QStringLiteral("sql"));
     testing::prepareSession(server, false);
     module.Connect();
     EXPECT_TRUE(IsConnected);
-    EXPECT_FALSE(module.Timer1.isActive());
+    EXPECT_FALSE(module.connectWatchdog.isActive());
 }
 
 TEST_F(LinkTest, TheVersionTextDecidesTheServerKind) {

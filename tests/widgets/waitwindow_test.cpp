@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(WaitWindowTest, ShowsItsControls) {
-    Tfrmwt* w = WaitWindow::begin(QStringLiteral("正在收集数据..."), 3);
+    WaitWindow* w = WaitWindow::begin(QStringLiteral("正在收集数据..."), 3);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(WaitWindow::current(), w);
     EXPECT_TRUE(w->isVisible());
@@ -27,22 +27,22 @@ TEST_F(WaitWindowTest, ShowsItsControls) {
     EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(w->font().family(), QStringLiteral("宋体"));
     EXPECT_EQ(w->font().pointSize(), 12);
-    EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), QStringLiteral("正在收集数据..."));
-    EXPECT_EQ(w->label1()->font().pixelSize(), 14);
-    EXPECT_EQ(w->label1()->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    EXPECT_EQ(w->label2()->palette().color(QPalette::WindowText), QColor(128, 0, 128));
-    EXPECT_TRUE(w->label2()->alignment().testFlag(Qt::AlignRight));
-    EXPECT_EQ(w->findChild<QProgressBar*>("pb"), w->pb());
-    EXPECT_EQ(w->ant()->objectName(), "ant");
-    EXPECT_EQ(w->ant()->size(), QSize(297, 53));
-    EXPECT_EQ(w->pb()->size(), QSize(297, 18));
-    EXPECT_TRUE(w->ant()->isRunning());
+    EXPECT_EQ(w->findChild<QLabel*>("statusLabel")->text(), QStringLiteral("正在收集数据..."));
+    EXPECT_EQ(w->statusLabel()->font().pixelSize(), 14);
+    EXPECT_EQ(w->statusLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_EQ(w->counterLabel()->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_TRUE(w->counterLabel()->alignment().testFlag(Qt::AlignRight));
+    EXPECT_EQ(w->findChild<QProgressBar*>("progressBar"), w->progressBar());
+    EXPECT_EQ(w->animation()->objectName(), "animation");
+    EXPECT_EQ(w->animation()->size(), QSize(297, 53));
+    EXPECT_EQ(w->progressBar()->size(), QSize(297, 18));
+    EXPECT_TRUE(w->animation()->isRunning());
 
     // closing by the user is refused
     w->close();
     EXPECT_TRUE(w->isVisible());
     w->hide();
-    EXPECT_FALSE(w->ant()->isRunning());
+    EXPECT_FALSE(w->animation()->isRunning());
 }
 
 TEST_F(WaitWindowTest, CountsSteps) {
@@ -56,22 +56,22 @@ TEST_F(WaitWindowTest, CountsSteps) {
         {0, 0, "0-0", 0}, {0, 2, "0-0", 0}, {5, 0, "0-5", 0}, {5, 2, "2-5", 2}, {5, 7, "5-5", 5},
     };
     for (const Case& c : cases) {
-        Tfrmwt* w = WaitWindow::begin("x", c.steps, WaitAnimation::CopyFile);
+        WaitWindow* w = WaitWindow::begin("x", c.steps, WaitAnimation::CopyFile);
         for (int i = 0; i < c.advances; ++i) {
             WaitWindow::step();
         }
-        EXPECT_EQ(w->label2()->text(), QString(c.counter)) << c.steps << "/" << c.advances;
-        EXPECT_TRUE(w->label2()->isVisible());
-        EXPECT_EQ(w->pb()->value(), c.bar);
-        EXPECT_EQ(w->pb()->minimum(), 0);
-        EXPECT_NE(w->pb()->maximum(), 0); // never a busy indicator
-        EXPECT_EQ(w->ant()->kind(), WaitAnimation::CopyFile);
+        EXPECT_EQ(w->counterLabel()->text(), QString(c.counter)) << c.steps << "/" << c.advances;
+        EXPECT_TRUE(w->counterLabel()->isVisible());
+        EXPECT_EQ(w->progressBar()->value(), c.bar);
+        EXPECT_EQ(w->progressBar()->minimum(), 0);
+        EXPECT_NE(w->progressBar()->maximum(), 0); // never a busy indicator
+        EXPECT_EQ(w->animation()->kind(), WaitAnimation::CopyFile);
     }
 }
 
 TEST_F(WaitWindowTest, AtMostOneAndFreedAtEnd) {
-    QPointer<Tfrmwt> first = WaitWindow::begin("a", 1);
-    QPointer<Tfrmwt> second = WaitWindow::begin("b", 1);
+    QPointer<WaitWindow> first = WaitWindow::begin("a", 1);
+    QPointer<WaitWindow> second = WaitWindow::begin("b", 1);
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(WaitWindow::current(), second.data());
     WaitWindow::end();
@@ -82,7 +82,7 @@ TEST_F(WaitWindowTest, AtMostOneAndFreedAtEnd) {
 }
 
 TEST_F(WaitWindowTest, ExceptionLeavesNoWindowBehind) {
-    QPointer<Tfrmwt> seen;
+    QPointer<WaitWindow> seen;
     try {
         WaitWindowScope scope("photos", 4);
         seen = WaitWindow::current();

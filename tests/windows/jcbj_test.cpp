@@ -89,7 +89,7 @@ TEST_F(JcbjTest, ContainerAndPalletGridsWithFooters) {
         number(QStringLiteral("select top 1 jcid from jchw where jcid in(select jcid from vwzxd) "
                               "group by jcid having count(*)>1 order by jcid"));
     auto w = open(jcid);
-    Trdm& m = *rdm();
+    DataModule& m = *rdm();
 
     const int containers = number(QStringLiteral("select count(*) from vwzxd where jcid=%1").arg(jcid));
     EXPECT_EQ(m.db1.recordCount(), containers);

@@ -42,7 +42,7 @@ bool MainWindowTest::signIn(const AppServer& server, const QString& user, const 
         EndSession();
         FreeRdm();
     }
-    Session = TKeltra();
+    Session = SessionRecord();
     SysParams.clear();
     ApplyStartupValues();
     Session.IniFileName = m_tmp.filePath(QStringLiteral("qadrex.ini"));

@@ -223,8 +223,8 @@ TEST_F(PhotosTest, PanelsAppearOneByOneUnderTheWaitWindow) {
     QList<int> seen; // panels present each time the wait window was looked at
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (Tfrmwt* wait = WaitWindow::current()) {
-            status = wait->label1()->text();
+        if (WaitWindow* wait = WaitWindow::current()) {
+            status = wait->statusLabel()->text();
             steps = wait->steps();
             seen << w->photos()->panels().size();
         }

@@ -135,7 +135,7 @@ void Tfrmccbj::buildLineGroup(QVBoxLayout* layout) {
 }
 
 void Tfrmccbj::load() {
-    Trdm& m = DetailModule();
+    DataModule& m = DetailModule();
     ClientDataSet& dy3 = m.dy3;
     ClientDataSet& dt1 = m.dt1;
 

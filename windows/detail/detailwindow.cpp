@@ -10,8 +10,8 @@
 
 namespace qadrex {
 
-Trdm& DetailModule() {
-    Trdm* m = rdm();
+DataModule& DetailModule() {
+    DataModule* m = rdm();
     if (m == nullptr)
         throw TransportError(QStringLiteral("服务器连接失败."));
     return *m;

@@ -7,10 +7,10 @@ class QWidget;
 
 namespace qadrex {
 
-class Trdm;
+class DataModule;
 
 /** The data module, raising a transport error when there is none. */
-Trdm& DetailModule();
+DataModule& DetailModule();
 
 /** Minimizes every top-level window when window was minimized (the whole application goes down). */
 void MinimizeApplicationWith(QWidget* window, QEvent* event);

@@ -167,7 +167,7 @@ void Tfrmjcbj::buildColumns() {
 }
 
 void Tfrmjcbj::load() {
-    Trdm& m = DetailModule();
+    DataModule& m = DetailModule();
     buildColumns();
     ClientDataSet& dy1 = m.dy1;
     m_jcid = dy1.fieldByName(QStringLiteral("jcid")).asInteger();
@@ -243,7 +243,7 @@ void Tfrmjcbj::closing() {
     if (m_closed)
         return;
     m_closed = true;
-    if (Trdm* m = rdm()) {
+    if (DataModule* m = rdm()) {
         // The shared datasets go back to their query order for the next window.
         dropTitleSort(m->db2);
         dropTitleSort(m->db1);

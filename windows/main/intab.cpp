@@ -69,7 +69,7 @@ TInTab::TInTab(QComboBox* forwarderPicker, QWidget* parent)
     top->addWidget(PDJButton1);
 
     DBGrid1 = new DataGrid(this);
-    if (Trdm* module = rdm())
+    if (DataModule* module = rdm())
         DBGrid1->setDataSet(&module->dy1);
     DBGrid1->setRowColorHook([this](int row) -> std::optional<QColor> {
         ClientDataSet* d = DBGrid1->dataSet();

@@ -96,7 +96,7 @@ Tfrmjc::~Tfrmjc() {
 }
 
 void Tfrmjc::attachHandlers() {
-    Trdm* module = rdm();
+    DataModule* module = rdm();
     if (!module)
         return;
     module->dy1.setAfterOpen([this](ClientDataSet& d) { inTab->ShowInTotals(d); });
@@ -167,12 +167,12 @@ void Tfrmjc::PageControl1Change() {
 }
 
 void Tfrmjc::Timer1Timer() {
-    if (Trdm* module = rdm(); module && module->dy1.isOpen())
+    if (DataModule* module = rdm(); module && module->dy1.isOpen())
         RefreshDataSet(module->dy1);
 }
 
 void Tfrmjc::Timer2Timer() {
-    if (Trdm* module = rdm(); module && module->dy2.isOpen())
+    if (DataModule* module = rdm(); module && module->dy2.isOpen())
         RefreshDataSet(module->dy2);
 }
 
@@ -230,7 +230,7 @@ void Tfrmjc::FormClose() {
     Timer2->stop();
     if (Session.KeepAliveTimerId > 0)
         StopKeepAliveTimer();
-    if (Trdm* module = rdm()) {
+    if (DataModule* module = rdm()) {
         module->dy1.setAfterOpen(nullptr);
         module->dy2.setAfterOpen(nullptr);
         module->dy2.setAfterScroll(nullptr);

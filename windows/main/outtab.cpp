@@ -76,7 +76,7 @@ TOutTab::TOutTab(QComboBox* forwarderPicker, QWidget* parent)
     Splitter1->addWidget(DBGrid3);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({405, 600});
-    if (Trdm* module = rdm()) {
+    if (DataModule* module = rdm()) {
         DBGrid2->setDataSet(&module->dy2);
         DBGrid3->setDataSet(&module->dy3);
     }
