@@ -21,12 +21,12 @@ int main(int argc, char* argv[]) {
     qadrex::QtDialogs dialogs;
     qadrex::ScopedDialogs installed(dialogs);
 #ifdef QADREX_HAVE_MAIN_WINDOW
-    qadrex::Tfrmlogin::setMainWindowFactory(&qadrex::ShowMainWindow);
+    qadrex::LoginWindow::setMainWindowFactory(&qadrex::ShowMainWindow);
 #endif
 #ifdef QADREX_HAVE_DETAIL_WINDOWS
     qadrex::InstallDetailWindows();
 #endif
-    qadrex::Tfrmlogin login;
+    qadrex::LoginWindow login;
     login.show();
     return app.exec();
 }

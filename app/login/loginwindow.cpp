@@ -28,8 +28,8 @@ namespace qadrex {
 
 namespace {
 
-Tfrmlogin::MainWindowFactory& mainWindowFactory() {
-    static Tfrmlogin::MainWindowFactory factory;
+LoginWindow::MainWindowFactory& mainWindowFactory() {
+    static LoginWindow::MainWindowFactory factory;
     return factory;
 }
 
@@ -62,9 +62,9 @@ int portOf(const QString& text) {
 
 } // namespace
 
-Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
+LoginWindow::LoginWindow(QWidget* parent) : QWidget(parent) {
     ApplyStartupValues();
-    setObjectName(QStringLiteral("frmlogin"));
+    setObjectName(QStringLiteral("loginWindow"));
     buildControls();
     setFixedSize(362, 208);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -72,18 +72,18 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    TimerUpdate.setObjectName(QStringLiteral("TimerUpdate"));
-    TimerUpdate.setSingleShot(false);
-    connect(&TimerUpdate, &QTimer::timeout, this, &Tfrmlogin::onTimerUpdate);
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfrmlogin::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, [] { QCoreApplication::quit(); });
-    connect(BitBtn3, &QPushButton::clicked, this, &Tfrmlogin::BitBtn3Click);
+    forcedUpdateTimer.setObjectName(QStringLiteral("forcedUpdateTimer"));
+    forcedUpdateTimer.setSingleShot(false);
+    connect(&forcedUpdateTimer, &QTimer::timeout, this, &LoginWindow::onForcedUpdateTimer);
+    connect(signInButton, &QPushButton::clicked, this, &LoginWindow::signInClicked);
+    connect(cancelButton, &QPushButton::clicked, this, [] { QCoreApplication::quit(); });
+    connect(checkUpdateButton, &QPushButton::clicked, this, &LoginWindow::checkUpdateClicked);
     // Only the user's own choices load a profile, not the window filling the box.
-    connect(ComboBox1, &QComboBox::textActivated, this, &Tfrmlogin::ComboBox1Change);
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &Tfrmlogin::ComboBox1Change);
-    for (QWidget* w :
-         {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(ComboBox1),
-          static_cast<QWidget*>(ComboBox2), static_cast<QWidget*>(Edit3)})
+    connect(warehouseBox, &QComboBox::textActivated, this, &LoginWindow::warehouseChanged);
+    connect(warehouseBox->lineEdit(), &QLineEdit::textEdited, this, &LoginWindow::warehouseChanged);
+    for (QWidget* w : {static_cast<QWidget*>(userEdit), static_cast<QWidget*>(passwordEdit),
+                       static_cast<QWidget*>(warehouseBox), static_cast<QWidget*>(transportBox),
+                       static_cast<QWidget*>(addressEdit)})
         w->installEventFilter(this);
 
     RegisterKeEventsHandler(this);
@@ -93,127 +93,128 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
     SetVersionPolicyCheck(&CheckVersionPolicy);
 }
 
-Tfrmlogin::~Tfrmlogin() {
+LoginWindow::~LoginWindow() {
     if (&keEventsHandler() == this)
         RegisterKeEventsHandler(nullptr);
 }
 
-void Tfrmlogin::setMainWindowFactory(MainWindowFactory factory) {
+void LoginWindow::setMainWindowFactory(MainWindowFactory factory) {
     mainWindowFactory() = std::move(factory);
 }
 
-void Tfrmlogin::buildControls() {
+void LoginWindow::buildControls() {
     const auto label = [this](const char* name, const QString& text, int x, int y) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(x, y, 56, 22);
         return l;
     };
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(12, 14, 48, 48);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    logoImage = new QLabel(this);
+    logoImage->setObjectName(QStringLiteral("logoImage"));
+    logoImage->setGeometry(12, 14, 48, 48);
+    logoImage->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
 
     constexpr int lx = 72, ex = 136, ew = 210, h = 22;
-    Label1 = label("Label1", QStringLiteral("用户"), lx, 10);
-    Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(ex, 10, ew, h);
-    Label2 = label("Label2", QStringLiteral("密码"), lx, 36);
-    Edit2 = new QLineEdit(this);
-    Edit2->setEchoMode(QLineEdit::Password);
-    Edit2->setGeometry(ex, 36, ew, h);
-    Label3 = label("Label3", QStringLiteral("仓库"), lx, 62);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setGeometry(ex, 62, ew, h);
-    Label6 = label("Label6", QStringLiteral("连接方式"), lx, 88);
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->addItems({QStringLiteral("Socket"), QStringLiteral("TCP")});
-    ComboBox2->setGeometry(ex, 88, ew, h);
-    Label4 = label("Label4", QStringLiteral("IP地址"), lx, 114);
-    Edit3 = new QLineEdit(this);
-    Edit3->setGeometry(ex, 114, ew, h);
+    userLabel = label("userLabel", QStringLiteral("用户"), lx, 10);
+    userEdit = new QLineEdit(this);
+    userEdit->setGeometry(ex, 10, ew, h);
+    passwordLabel = label("passwordLabel", QStringLiteral("密码"), lx, 36);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setGeometry(ex, 36, ew, h);
+    warehouseLabel = label("warehouseLabel", QStringLiteral("仓库"), lx, 62);
+    warehouseBox = new QComboBox(this);
+    warehouseBox->setEditable(true);
+    warehouseBox->setInsertPolicy(QComboBox::NoInsert);
+    warehouseBox->setGeometry(ex, 62, ew, h);
+    transportLabel = label("transportLabel", QStringLiteral("连接方式"), lx, 88);
+    transportBox = new QComboBox(this);
+    transportBox->addItems({QStringLiteral("Socket"), QStringLiteral("TCP")});
+    transportBox->setGeometry(ex, 88, ew, h);
+    addressLabel = label("addressLabel", QStringLiteral("IP地址"), lx, 114);
+    addressEdit = new QLineEdit(this);
+    addressEdit->setGeometry(ex, 114, ew, h);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setGeometry(72, 146, 80, 26);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setGeometry(166, 146, 80, 26);
-    BitBtn3 = new QPushButton(QStringLiteral("检查更新"), this);
-    BitBtn3->setGeometry(260, 146, 86, 26);
-    Bevel1 = new QFrame(this);
-    Bevel1->setFrameShape(QFrame::HLine);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(8, 180, 346, 2);
-    Label5 = new QLabel(QStringLiteral("凯特拉物流软件  客服电话:") + supportContacts().phone, this);
-    Label5->setGeometry(8, 184, 346, 20);
-    Label5->setAlignment(Qt::AlignCenter);
+    signInButton = new QPushButton(QStringLiteral("确定"), this);
+    signInButton->setGeometry(72, 146, 80, 26);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setGeometry(166, 146, 80, 26);
+    checkUpdateButton = new QPushButton(QStringLiteral("检查更新"), this);
+    checkUpdateButton->setGeometry(260, 146, 86, 26);
+    separatorLine = new QFrame(this);
+    separatorLine->setFrameShape(QFrame::HLine);
+    separatorLine->setFrameShadow(QFrame::Sunken);
+    separatorLine->setGeometry(8, 180, 346, 2);
+    supportLabel = new QLabel(QStringLiteral("凯特拉物流软件  客服电话:") + supportContacts().phone, this);
+    supportLabel->setGeometry(8, 184, 346, 20);
+    supportLabel->setAlignment(Qt::AlignCenter);
 
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Label5->setObjectName(QStringLiteral("Label5"));
+    userEdit->setObjectName(QStringLiteral("userEdit"));
+    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    addressEdit->setObjectName(QStringLiteral("addressEdit"));
+    warehouseBox->setObjectName(QStringLiteral("warehouseBox"));
+    transportBox->setObjectName(QStringLiteral("transportBox"));
+    signInButton->setObjectName(QStringLiteral("signInButton"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    checkUpdateButton->setObjectName(QStringLiteral("checkUpdateButton"));
+    separatorLine->setObjectName(QStringLiteral("separatorLine"));
+    supportLabel->setObjectName(QStringLiteral("supportLabel"));
 
     // Tab order follows the window from top to bottom; Enter walks the same way.
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, ComboBox1);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Edit3);
-    setTabOrder(Edit3, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(userEdit, passwordEdit);
+    setTabOrder(passwordEdit, warehouseBox);
+    setTabOrder(warehouseBox, transportBox);
+    setTabOrder(transportBox, addressEdit);
+    setTabOrder(addressEdit, signInButton);
+    setTabOrder(signInButton, cancelButton);
+    setTabOrder(cancelButton, checkUpdateButton);
 }
 
-void Tfrmlogin::showEvent(QShowEvent* event) {
+void LoginWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     loadRememberedChoices();
 }
 
-void Tfrmlogin::loadRememberedChoices() {
+void LoginWindow::loadRememberedChoices() {
     setWindowTitle(QStringLiteral("系统登录(v") + FormatVersion(Session.FileVersion) + QLatin1Char(')'));
     const IniFile ini(Session.IniFileName);
     QStringList profiles = ini.keys(QStringLiteral("ck"));
     profiles.removeIf(
         [](const QString& p) { return p.compare(QLatin1String("last"), Qt::CaseInsensitive) == 0; });
-    ComboBox1->clear();
-    ComboBox1->addItems(profiles);
-    ComboBox1->setEditText(ini.readString(QStringLiteral("last"), QStringLiteral("name"), QString()));
-    Edit3->setText(ini.readString(QStringLiteral("last"), QStringLiteral("ip"), QString()));
+    warehouseBox->clear();
+    warehouseBox->addItems(profiles);
+    warehouseBox->setEditText(ini.readString(QStringLiteral("last"), QStringLiteral("name"), QString()));
+    addressEdit->setText(ini.readString(QStringLiteral("last"), QStringLiteral("ip"), QString()));
     const int protocol = ini.readInteger(QStringLiteral("last"), QStringLiteral("protocol"), 0);
-    ComboBox2->setCurrentIndex(protocol >= 0 && protocol < ComboBox2->count() ? protocol : 0);
+    transportBox->setCurrentIndex(protocol >= 0 && protocol < transportBox->count() ? protocol : 0);
 }
 
-void Tfrmlogin::ComboBox1Change() {
-    const QString profile = ComboBox1->currentText();
+void LoginWindow::warehouseChanged() {
+    const QString profile = warehouseBox->currentText();
     if (profile.isEmpty())
         return;
     const IniFile ini(Session.IniFileName);
     if (!ini.exists()) {
         ini.createIfMissing();
-        Edit3->clear();
+        addressEdit->clear();
         return;
     }
-    Edit3->setText(ini.readString(profile, QStringLiteral("ip"), QString()));
+    addressEdit->setText(ini.readString(profile, QStringLiteral("ip"), QString()));
     if (ini.valueExists(profile, QStringLiteral("protocol"))) {
         const int protocol = ini.readInteger(profile, QStringLiteral("protocol"), 0);
-        if (protocol >= 0 && protocol < ComboBox2->count())
-            ComboBox2->setCurrentIndex(protocol);
+        if (protocol >= 0 && protocol < transportBox->count())
+            transportBox->setCurrentIndex(protocol);
     }
 }
 
-bool Tfrmlogin::eventFilter(QObject* watched, QEvent* event) {
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
     if (isEnter(event)) {
-        if (watched == Edit3) {
-            BitBtn1->click();
+        if (watched == addressEdit) {
+            signInButton->click();
             return true;
         }
-        if (watched == Edit1 || watched == Edit2 || watched == ComboBox1 || watched == ComboBox2) {
+        if (watched == userEdit || watched == passwordEdit || watched == warehouseBox ||
+            watched == transportBox) {
             focusNextChild();
             return true;
         }
@@ -221,19 +222,19 @@ bool Tfrmlogin::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Tfrmlogin::BitBtn1Click() {
-    const QString user = Edit1->text().trimmed();
-    const QString password = Edit2->text().trimmed();
+void LoginWindow::signInClicked() {
+    const QString user = userEdit->text().trimmed();
+    const QString password = passwordEdit->text().trimmed();
     if (user.isEmpty()) {
         dialogs().message(QStringLiteral("凯特拉仓储查询版"), QStringLiteral("请输入用户名!"),
                           Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
-        Edit1->setFocus();
+        userEdit->setFocus();
         return;
     }
-    const QString address = Edit3->text();
+    const QString address = addressEdit->text();
     if (address.isEmpty()) {
         AppMessage(QStringLiteral("请输入IP地址!"), Dialogs::Icon::Information);
-        Edit3->setFocus();
+        addressEdit->setFocus();
         return;
     }
     bool portGiven = false;
@@ -250,7 +251,7 @@ void Tfrmlogin::BitBtn1Click() {
                           Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
         return;
     }
-    if (ComboBox2->currentIndex() == 1) {
+    if (transportBox->currentIndex() == 1) {
         Session.Protocol = QStringLiteral("supertcp");
         IsSuperTcp = true;
         if (!portGiven)
@@ -262,40 +263,40 @@ void Tfrmlogin::BitBtn1Click() {
 
     bool signedIn = false;
     {
-        DisabledWhile busy(BitBtn1);
+        DisabledWhile busy(signInButton);
         signedIn = SignIn(user, password);
     }
     if (!signedIn) {
-        Edit2->setFocus();
+        passwordEdit->setFocus();
         return;
     }
     saveChoices();
-    Session.Warehouse = ComboBox1->currentText();
+    Session.Warehouse = warehouseBox->currentText();
     showMainWindow();
 }
 
-void Tfrmlogin::saveChoices() {
+void LoginWindow::saveChoices() {
     IniFile ini(Session.IniFileName);
-    const QString profile = ComboBox1->currentText();
-    const QString address = Edit3->text();
+    const QString profile = warehouseBox->currentText();
+    const QString address = addressEdit->text();
     ini.writeString(QStringLiteral("last"), QStringLiteral("name"), profile);
     ini.writeString(QStringLiteral("last"), QStringLiteral("ip"), address);
-    ini.writeInteger(QStringLiteral("last"), QStringLiteral("protocol"), ComboBox2->currentIndex());
+    ini.writeInteger(QStringLiteral("last"), QStringLiteral("protocol"), transportBox->currentIndex());
     if (!address.isEmpty() && !profile.isEmpty()) {
         ini.writeString(profile, QStringLiteral("ip"), address);
-        ini.writeInteger(profile, QStringLiteral("protocol"), ComboBox2->currentIndex());
+        ini.writeInteger(profile, QStringLiteral("protocol"), transportBox->currentIndex());
         ini.writeString(QStringLiteral("ck"), profile, QString());
     }
 }
 
-void Tfrmlogin::showMainWindow() {
+void LoginWindow::showMainWindow() {
     hide();
     // Closing the main window must not end the program while the login window is hidden.
     const bool quitOnLastClosed = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
     // However the main window ends, the session is closed and the login window comes back.
     struct Reappear {
-        Tfrmlogin* w;
+        LoginWindow* w;
         bool quitOnLastClosed;
         ~Reappear() {
             if (rdm()) {
@@ -312,8 +313,8 @@ void Tfrmlogin::showMainWindow() {
         ShowPlaceholderMainWindow(this);
 }
 
-void Tfrmlogin::BitBtn3Click() {
-    QString text = Edit3->text();
+void LoginWindow::checkUpdateClicked() {
+    QString text = addressEdit->text();
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon >= 0) {
         Session.ServerPort = portOf(text.mid(colon + 1));
@@ -325,23 +326,25 @@ void Tfrmlogin::BitBtn3Click() {
         return;
     }
     Session.ServerAddress = text;
-    Session.Protocol = ComboBox2->currentIndex() != 0 ? QStringLiteral("supertcp") : QStringLiteral("socket");
+    Session.Protocol =
+        transportBox->currentIndex() != 0 ? QStringLiteral("supertcp") : QStringLiteral("socket");
     IsSuperTcp = Session.Protocol.compare(QLatin1String("supertcp"), Qt::CaseInsensitive) == 0;
     ManualUpdateCheck();
 }
 
-void Tfrmlogin::closeEvent(QCloseEvent* event) {
+void LoginWindow::closeEvent(QCloseEvent* event) {
     if (rdm())
         EndSession();
     event->accept();
 }
 
-void Tfrmlogin::OnSendMessage(const QString& aSenderUserID, const QString& aMessage, bool aIsPrivateMessage) {
-    ShowServerMessage(aSenderUserID, aMessage, aIsPrivateMessage, &TimerUpdate);
+void LoginWindow::OnSendMessage(const QString& aSenderUserID, const QString& aMessage,
+                                bool aIsPrivateMessage) {
+    ShowServerMessage(aSenderUserID, aMessage, aIsPrivateMessage, &forcedUpdateTimer);
 }
 
-void Tfrmlogin::onTimerUpdate() {
-    TimerUpdate.stop();
+void LoginWindow::onForcedUpdateTimer() {
+    forcedUpdateTimer.stop();
     ForcedUpdate();
 }
 

@@ -19,44 +19,44 @@ namespace qadrex {
  * warehouse profile, server address and transport, signs in and hides while the main window
  * runs. It also receives the server's pushed events and arms the forced update.
  */
-class Tfrmlogin : public QWidget, public KeEventsHandler {
+class LoginWindow : public QWidget, public KeEventsHandler {
     Q_OBJECT
 
 public:
     /** Shows the main window modally over the hidden login window and returns when it is closed. */
     using MainWindowFactory = std::function<void(QWidget* loginWindow)>;
 
-    explicit Tfrmlogin(QWidget* parent = nullptr);
-    ~Tfrmlogin() override;
+    explicit LoginWindow(QWidget* parent = nullptr);
+    ~LoginWindow() override;
 
     /** Replaces how the main window is shown after a successful sign-in (empty: a placeholder). */
     static void setMainWindowFactory(MainWindowFactory factory);
 
-    QLabel* Image1;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;
-    QLabel* Label3;
-    QComboBox* ComboBox1;
-    QLabel* Label4;
-    QLineEdit* Edit3;
-    QLabel* Label6;
-    QComboBox* ComboBox2;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn3;
-    QFrame* Bevel1;
-    QLabel* Label5;
+    QLabel* logoImage;
+    QLabel* userLabel;
+    QLineEdit* userEdit;
+    QLabel* passwordLabel;
+    QLineEdit* passwordEdit;
+    QLabel* warehouseLabel;
+    QComboBox* warehouseBox;
+    QLabel* addressLabel;
+    QLineEdit* addressEdit;
+    QLabel* transportLabel;
+    QComboBox* transportBox;
+    QPushButton* signInButton;
+    QPushButton* cancelButton;
+    QPushButton* checkUpdateButton;
+    QFrame* separatorLine;
+    QLabel* supportLabel;
     /** Forced update, armed by an urgent update notice. */
-    QTimer TimerUpdate;
+    QTimer forcedUpdateTimer;
 
     /** Sign-in button. */
-    void BitBtn1Click();
+    void signInClicked();
     /** Update-check button. */
-    void BitBtn3Click();
+    void checkUpdateClicked();
     /** Loads the chosen profile's address and transport. */
-    void ComboBox1Change();
+    void warehouseChanged();
     /** Fills the caption and the remembered choices. */
     void loadRememberedChoices();
 
@@ -72,7 +72,7 @@ private:
     void buildControls();
     void saveChoices();
     void showMainWindow();
-    void onTimerUpdate();
+    void onForcedUpdateTimer();
 };
 
 /** A small stand-in for the main window: who signed in and a button that closes it. */

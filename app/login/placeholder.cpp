@@ -10,16 +10,16 @@ namespace qadrex {
 
 void ShowPlaceholderMainWindow(QWidget* loginWindow) {
     QDialog window(loginWindow, Qt::Window);
-    window.setObjectName(QStringLiteral("frmjc"));
+    window.setObjectName(QStringLiteral("placeholderMainWindow"));
     window.setWindowTitle(QStringLiteral("凯特拉仓储查询版"));
     auto* layout = new QVBoxLayout(&window);
     auto* who = new QLabel(QStringLiteral("已登录: ") + Session.ForwarderName + QStringLiteral("\n仓库: ") +
                                Session.Warehouse,
                            &window);
-    who->setObjectName(QStringLiteral("Label1"));
+    who->setObjectName(QStringLiteral("signedInLabel"));
     layout->addWidget(who);
     auto* close = new QPushButton(QStringLiteral("关闭"), &window);
-    close->setObjectName(QStringLiteral("BitBtn1"));
+    close->setObjectName(QStringLiteral("closeButton"));
     QObject::connect(close, &QPushButton::clicked, &window, &QDialog::accept);
     layout->addWidget(close);
     window.resize(320, 120);

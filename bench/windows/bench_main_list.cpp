@@ -91,14 +91,14 @@ int main(int argc, char* argv[]) {
     int rows = 0;
     double refreshMs = 1e300, loadMs = 1e300, sortMs = 1e300, indexMs = 1e300;
     {
-        Tfrmjc window;
+        MainWindow window;
         window.show();
-        TInTab& in = *window.inTab;
-        in.dtp1->setDate(QDate::currentDate().addDays(-400));
-        in.ComboBox3->setCurrentIndex(2); // 库存
-        in.BitBtn1->click();
+        InTab& in = *window.inTab;
+        in.fromDate->setDate(QDate::currentDate().addDays(-400));
+        in.statusPicker->setCurrentIndex(2); // 库存
+        in.refreshButton->click();
         const QString sql = rdm()->dy1.commandText();
-        QHeaderView* titles = in.DBGrid1->view()->horizontalHeader();
+        QHeaderView* titles = in.recordGrid->view()->horizontalHeader();
         ClientDataSet& alone = rdm()->dt2;
 
         // Alternate the two sides so that both see the same machine state.
@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
                                   rows = alone.recordCount();
                               }));
             refreshMs = std::min(refreshMs, elapsedMs([&] {
-                                     in.BitBtn1->click();
+                                     in.refreshButton->click();
                                      QCoreApplication::processEvents();
                                  }));
             indexMs =

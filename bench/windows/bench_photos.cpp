@@ -8,8 +8,8 @@
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "support/benchsupport.h"
-#include "windows/detail/keltrapicture.h"
 #include "windows/detail/photopage.h"
+#include "windows/detail/photopanel.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -142,9 +142,9 @@ int main(int argc, char* argv[]) {
     holder.show();
     const double panelsMs = bestOf(5, [&] {
         for (int i = 0; i < kPhotos; ++i)
-            new TKeltraPicture(&holder);
+            new PhotoPanel(&holder);
         QApplication::processEvents();
-        qDeleteAll(holder.findChildren<TKeltraPicture*>(QString(), Qt::FindDirectChildrenOnly));
+        qDeleteAll(holder.findChildren<PhotoPanel*>(QString(), Qt::FindDirectChildrenOnly));
     });
 
     PhotoPage page;
@@ -155,9 +155,9 @@ int main(int argc, char* argv[]) {
         QStringLiteral("select * from picture where id=%1 and published=1 and lb=0 order by pictureid")
             .arg(kOwner);
     const double listMs = bestOf(5, [&] { page.ShowPhotos(sql); });
-    const QList<TKeltraPicture*> panels = page.panels();
+    const QList<PhotoPanel*> panels = page.panels();
     const int shown = int(std::count_if(panels.cbegin(), panels.cend(),
-                                        [](const TKeltraPicture* p) { return !p->image()->isEmpty(); }));
+                                        [](const PhotoPanel* p) { return !p->image()->isEmpty(); }));
     page.removePhotoFolder();
 
     EndSession();

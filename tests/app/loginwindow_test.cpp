@@ -22,7 +22,7 @@ class LoginWindowTest : public testing::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        m_window = std::make_unique<Tfrmlogin>();
+        m_window = std::make_unique<LoginWindow>();
         Session.IniFileName = m_dir.filePath(QStringLiteral("qadrex.ini"));
     }
     void TearDown() override {
@@ -35,14 +35,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     }
     void fill(const QString& user, const QString& password, const QString& address, int transport) {
-        m_window->Edit1->setText(user);
-        m_window->Edit2->setText(password);
-        m_window->Edit3->setText(address);
-        m_window->ComboBox2->setCurrentIndex(transport);
+        m_window->userEdit->setText(user);
+        m_window->passwordEdit->setText(password);
+        m_window->addressEdit->setText(address);
+        m_window->transportBox->setCurrentIndex(transport);
     }
     const DialogCall& lastCall() const { return m_dialogs.calls().last(); }
 
-    std::unique_ptr<Tfrmlogin> m_window;
+    std::unique_ptr<LoginWindow> m_window;
 };
 
 TEST_F(LoginWindowTest, WindowHasFixedSizeControlsAndVersionCaption) {
@@ -50,16 +50,16 @@ TEST_F(LoginWindowTest, WindowHasFixedSizeControlsAndVersionCaption) {
     EXPECT_EQ(m_window->size(), QSize(362, 208));
     EXPECT_EQ(m_window->minimumSize(), m_window->maximumSize());
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("系统登录(v0.01)"));
-    EXPECT_EQ(m_window->Edit2->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(m_window->ComboBox1->isEditable());
-    EXPECT_FALSE(m_window->ComboBox2->isEditable());
-    ASSERT_EQ(m_window->ComboBox2->count(), 2);
-    EXPECT_EQ(m_window->ComboBox2->itemText(0), u"Socket");
-    EXPECT_EQ(m_window->ComboBox2->itemText(1), u"TCP");
-    EXPECT_EQ(m_window->BitBtn1->text(), u"确定");
-    EXPECT_EQ(m_window->BitBtn2->text(), u"取消");
-    EXPECT_EQ(m_window->BitBtn3->text(), u"检查更新");
-    EXPECT_FALSE(m_window->TimerUpdate.isActive());
+    EXPECT_EQ(m_window->passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(m_window->warehouseBox->isEditable());
+    EXPECT_FALSE(m_window->transportBox->isEditable());
+    ASSERT_EQ(m_window->transportBox->count(), 2);
+    EXPECT_EQ(m_window->transportBox->itemText(0), u"Socket");
+    EXPECT_EQ(m_window->transportBox->itemText(1), u"TCP");
+    EXPECT_EQ(m_window->signInButton->text(), u"确定");
+    EXPECT_EQ(m_window->cancelButton->text(), u"取消");
+    EXPECT_EQ(m_window->checkUpdateButton->text(), u"检查更新");
+    EXPECT_FALSE(m_window->forcedUpdateTimer.isActive());
     // Creating the window set the start-up values.
     EXPECT_EQ(Session.ProductCode, u"qadrex_q");
     EXPECT_EQ(Session.DatabaseName, u"qadrex");
@@ -76,12 +76,12 @@ TEST_F(LoginWindowTest, RememberedChoicesFillTheWindowAndNeverListLast) {
     ini.writeInteger(QStringLiteral("last"), QStringLiteral("protocol"), 1);
     showWindow();
     QStringList items;
-    for (int i = 0; i < m_window->ComboBox1->count(); ++i)
-        items << m_window->ComboBox1->itemText(i);
+    for (int i = 0; i < m_window->warehouseBox->count(); ++i)
+        items << m_window->warehouseBox->itemText(i);
     EXPECT_EQ(items, (QStringList{QStringLiteral("一号库"), QStringLiteral("二号库")}));
-    EXPECT_EQ(m_window->ComboBox1->currentText(), u"二号库");
-    EXPECT_EQ(m_window->Edit3->text(), u"10.0.0.5:3000");
-    EXPECT_EQ(m_window->ComboBox2->currentIndex(), 1);
+    EXPECT_EQ(m_window->warehouseBox->currentText(), u"二号库");
+    EXPECT_EQ(m_window->addressEdit->text(), u"10.0.0.5:3000");
+    EXPECT_EQ(m_window->transportBox->currentIndex(), 1);
 }
 
 TEST_F(LoginWindowTest, ChoosingAProfileLoadsItsAddressAndTransportWhenGiven) {
@@ -92,46 +92,46 @@ TEST_F(LoginWindowTest, ChoosingAProfileLoadsItsAddressAndTransportWhenGiven) {
     ini.writeInteger(QStringLiteral("a"), QStringLiteral("protocol"), 1);
     ini.writeString(QStringLiteral("b"), QStringLiteral("ip"), QStringLiteral("10.2.2.2"));
     showWindow();
-    m_window->ComboBox1->setCurrentIndex(0);
-    Q_EMIT m_window->ComboBox1->textActivated(QStringLiteral("a"));
-    EXPECT_EQ(m_window->Edit3->text(), u"10.1.1.1");
-    EXPECT_EQ(m_window->ComboBox2->currentIndex(), 1);
+    m_window->warehouseBox->setCurrentIndex(0);
+    Q_EMIT m_window->warehouseBox->textActivated(QStringLiteral("a"));
+    EXPECT_EQ(m_window->addressEdit->text(), u"10.1.1.1");
+    EXPECT_EQ(m_window->transportBox->currentIndex(), 1);
     // Profile b has no transport: the current one stays.
-    m_window->ComboBox1->setCurrentIndex(1);
-    Q_EMIT m_window->ComboBox1->textActivated(QStringLiteral("b"));
-    EXPECT_EQ(m_window->Edit3->text(), u"10.2.2.2");
-    EXPECT_EQ(m_window->ComboBox2->currentIndex(), 1);
+    m_window->warehouseBox->setCurrentIndex(1);
+    Q_EMIT m_window->warehouseBox->textActivated(QStringLiteral("b"));
+    EXPECT_EQ(m_window->addressEdit->text(), u"10.2.2.2");
+    EXPECT_EQ(m_window->transportBox->currentIndex(), 1);
     // An unknown profile typed by hand clears the address.
-    m_window->ComboBox1->setEditText(QStringLiteral("c"));
-    m_window->ComboBox1Change();
-    EXPECT_EQ(m_window->Edit3->text(), QString());
+    m_window->warehouseBox->setEditText(QStringLiteral("c"));
+    m_window->warehouseChanged();
+    EXPECT_EQ(m_window->addressEdit->text(), QString());
 }
 
 TEST_F(LoginWindowTest, ChoosingAProfileWithoutSettingsFileCreatesIt) {
     showWindow();
     ASSERT_FALSE(QFile::exists(Session.IniFileName));
-    m_window->Edit3->setText(QStringLiteral("10.0.0.9"));
-    m_window->ComboBox1->setEditText(QStringLiteral("新库"));
-    m_window->ComboBox1Change();
+    m_window->addressEdit->setText(QStringLiteral("10.0.0.9"));
+    m_window->warehouseBox->setEditText(QStringLiteral("新库"));
+    m_window->warehouseChanged();
     EXPECT_TRUE(QFile::exists(Session.IniFileName));
-    EXPECT_EQ(m_window->Edit3->text(), QString());
+    EXPECT_EQ(m_window->addressEdit->text(), QString());
 }
 
 TEST_F(LoginWindowTest, EnterMovesTheFocusDownAndSignsInFromTheAddress) {
     showWindow();
-    const QList<QWidget*> order{m_window->Edit1, m_window->Edit2, m_window->ComboBox1, m_window->ComboBox2,
-                                m_window->Edit3};
+    const QList<QWidget*> order{m_window->userEdit, m_window->passwordEdit, m_window->warehouseBox,
+                                m_window->transportBox, m_window->addressEdit};
     order.first()->setFocus();
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         ASSERT_EQ(QApplication::focusWidget(), order[i]) << i;
         QTest::keyClick(order[i], Qt::Key_Return);
     }
-    EXPECT_EQ(QApplication::focusWidget(), m_window->Edit3);
+    EXPECT_EQ(QApplication::focusWidget(), m_window->addressEdit);
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
     // Enter in the address box presses the sign-in button, which asks for the user first.
-    QTest::keyClick(m_window->Edit3, Qt::Key_Enter);
+    QTest::keyClick(m_window->addressEdit, Qt::Key_Enter);
     ASSERT_EQ(dialogTexts(m_dialogs), QStringList{QStringLiteral("请输入用户名!")});
-    EXPECT_EQ(QApplication::focusWidget(), m_window->Edit1);
+    EXPECT_EQ(QApplication::focusWidget(), m_window->userEdit);
 }
 
 struct MessageCase {
@@ -145,22 +145,22 @@ struct MessageCase {
 
 TEST_F(LoginWindowTest, SignInButtonMessages) {
     const MessageCase cases[] = {
-        {"", "10.0.0.5", u"请输入用户名!", u"凯特拉仓储查询版", Dialogs::Icon::Warning, "Edit1"},
-        {"  ", "10.0.0.5", u"请输入用户名!", u"凯特拉仓储查询版", Dialogs::Icon::Warning, "Edit1"},
-        {"user", "", u"请输入IP地址!", nullptr, Dialogs::Icon::Information, "Edit3"},
+        {"", "10.0.0.5", u"请输入用户名!", u"凯特拉仓储查询版", Dialogs::Icon::Warning, "userEdit"},
+        {"  ", "10.0.0.5", u"请输入用户名!", u"凯特拉仓储查询版", Dialogs::Icon::Warning, "userEdit"},
+        {"user", "", u"请输入IP地址!", nullptr, Dialogs::Icon::Information, "addressEdit"},
         {"user", "no-such-host.invalid", u"错误的IP或不能识别的域名!", u"凯特拉仓储查询版",
          Dialogs::Icon::Warning, nullptr},
         {"user", "300.1.1.1:211", u"错误的IP或不能识别的域名!", u"凯特拉仓储查询版", Dialogs::Icon::Warning,
          nullptr},
         // A password is missing: sign-in refuses before any connection is made.
-        {"user", "127.0.0.1", u"请输入用户名或密码!", nullptr, Dialogs::Icon::Information, "Edit2"},
+        {"user", "127.0.0.1", u"请输入用户名或密码!", nullptr, Dialogs::Icon::Information, "passwordEdit"},
     };
     showWindow();
     for (const MessageCase& c : cases) {
         m_dialogs.clearCalls();
         fill(QString::fromUtf8(c.user), QString(), QString::fromUtf8(c.address), 0);
-        m_window->BitBtn3->setFocus();
-        m_window->BitBtn1Click();
+        m_window->checkUpdateButton->setFocus();
+        m_window->signInClicked();
         ASSERT_EQ(m_dialogs.calls().size(), 1) << c.address;
         EXPECT_EQ(lastCall().text, QString::fromUtf16(c.text));
         EXPECT_EQ(lastCall().caption, c.caption ? QString::fromUtf16(c.caption) : ApplicationTitle());
@@ -169,7 +169,7 @@ TEST_F(LoginWindowTest, SignInButtonMessages) {
             ASSERT_NE(QApplication::focusWidget(), nullptr);
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus)) << c.address;
         }
-        EXPECT_TRUE(m_window->BitBtn1->isEnabled());
+        EXPECT_TRUE(m_window->signInButton->isEnabled());
         EXPECT_EQ(rdm(), nullptr);
     }
 }
@@ -196,7 +196,7 @@ TEST_F(LoginWindowTest, SignInButtonAddressAndPort) {
     for (const PortCase& c : cases) {
         Session.ServerPort = c.previousPort;
         fill(QStringLiteral("user"), QString(), QString::fromUtf8(c.address), c.transport);
-        m_window->BitBtn1Click();
+        m_window->signInClicked();
         EXPECT_EQ(Session.ServerAddress, QString::fromUtf8(c.expectedAddress)) << c.address;
         EXPECT_EQ(Session.ServerPort, c.expectedPort) << c.address;
         EXPECT_EQ(Session.Protocol, QString::fromUtf8(c.expectedProtocol)) << c.address;
@@ -212,25 +212,25 @@ TEST_F(LoginWindowTest, NonNumericPortReachesTheExceptionReporter) {
     showWindow();
     fill(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("10.0.0.5:abc"), 1);
     // Through the event loop, as a key press, so the application's handler sees the error.
-    QTest::keyClick(m_window->Edit3, Qt::Key_Return);
+    QTest::keyClick(m_window->addressEdit, Qt::Key_Return);
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_TRUE(lastCall().text.startsWith(QStringLiteral("系统发生了不可预料的错误,错误代码：")));
     EXPECT_TRUE(lastCall().text.contains(QStringLiteral("(EConvertError)"))) << lastCall().text.toStdString();
     EXPECT_EQ(lastCall().icon, Dialogs::Icon::Error);
-    EXPECT_TRUE(m_window->BitBtn1->isEnabled());
+    EXPECT_TRUE(m_window->signInButton->isEnabled());
 }
 
 TEST_F(LoginWindowTest, UpdateCheckButtonAddressRules) {
     showWindow();
-    m_window->Edit3->setText(QStringLiteral("no-such-host.invalid"));
-    m_window->BitBtn3Click();
+    m_window->addressEdit->setText(QStringLiteral("no-such-host.invalid"));
+    m_window->checkUpdateClicked();
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(lastCall().text, u"请输入一个合法的IP!");
     EXPECT_EQ(lastCall().caption, ApplicationTitle());
     EXPECT_EQ(lastCall().icon, Dialogs::Icon::Warning);
     // A port typed with a bad host is taken before the host is checked; TCP without a port keeps it.
-    m_window->Edit3->setText(QStringLiteral("999.0.0.1:1234"));
-    m_window->BitBtn3Click();
+    m_window->addressEdit->setText(QStringLiteral("999.0.0.1:1234"));
+    m_window->checkUpdateClicked();
     EXPECT_EQ(Session.ServerPort, 1234);
     EXPECT_TRUE(Session.ServerAddress.isEmpty());
 }
@@ -238,22 +238,22 @@ TEST_F(LoginWindowTest, UpdateCheckButtonAddressRules) {
 TEST_F(LoginWindowTest, UrgentUpdateNoticeArmsTheUpdateTimer) {
     showWindow();
     m_window->OnSendMessage(QStringLiteral("服务器"), QStringLiteral("qadrex_q|9.9|1"), false);
-    EXPECT_TRUE(m_window->TimerUpdate.isActive());
-    EXPECT_EQ(m_window->TimerUpdate.interval(), 120000);
+    EXPECT_TRUE(m_window->forcedUpdateTimer.isActive());
+    EXPECT_EQ(m_window->forcedUpdateTimer.interval(), 120000);
     // An ordinary message is only shown.
-    m_window->TimerUpdate.stop();
+    m_window->forcedUpdateTimer.stop();
     m_dialogs.clearCalls();
     m_window->OnSendMessage(QStringLiteral("张三"), QStringLiteral("a|b|c"), true);
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(lastCall().text, QStringLiteral("收到来自张三的私人消息:\na|b|c"));
-    EXPECT_FALSE(m_window->TimerUpdate.isActive());
+    EXPECT_FALSE(m_window->forcedUpdateTimer.isActive());
 }
 
 TEST_F(LoginWindowTest, UpdateTimerTickEndsTheProgramOnce) {
     showWindow();
-    m_window->TimerUpdate.start(1);
+    m_window->forcedUpdateTimer.start(1);
     ASSERT_TRUE(testing::processEventsUntil([&] { return m_quits > 0; }, 5000));
-    EXPECT_FALSE(m_window->TimerUpdate.isActive());
+    EXPECT_FALSE(m_window->forcedUpdateTimer.isActive());
     EXPECT_EQ(m_quits, 1);
 }
 

@@ -161,36 +161,36 @@ TEST_F(SignInTest, VersionGate) {
 
 TEST_F(SignInTest, LoginWindowSignsInSavesChoicesAndComesBackFilled) {
     AppServer server(QStringLiteral("sql"));
-    Tfrmlogin window;
+    LoginWindow window;
     Session.IniFileName = m_dir.filePath(QStringLiteral("qadrex.ini"));
     bool loginVisibleMeanwhile = true;
     QString warehouse;
-    Tfrmlogin::setMainWindowFactory([&](QWidget* login) {
+    LoginWindow::setMainWindowFactory([&](QWidget* login) {
         loginVisibleMeanwhile = login->isVisible();
         warehouse = Session.Warehouse;
         EXPECT_NE(rdm(), nullptr);
     });
     window.show();
-    window.Edit1->setText(kUser);
-    window.Edit2->setText(QStringLiteral(" ") + kPassword);
-    window.ComboBox1->setEditText(QStringLiteral("远航一号库"));
+    window.userEdit->setText(kUser);
+    window.passwordEdit->setText(QStringLiteral(" ") + kPassword);
+    window.warehouseBox->setEditText(QStringLiteral("远航一号库"));
     const QString address = QStringLiteral("127.0.0.1:%1").arg(server.superTcpPort());
-    window.Edit3->setText(address);
-    window.ComboBox2->setCurrentIndex(1);
-    window.BitBtn1Click();
-    Tfrmlogin::setMainWindowFactory({});
+    window.addressEdit->setText(address);
+    window.transportBox->setCurrentIndex(1);
+    window.signInClicked();
+    LoginWindow::setMainWindowFactory({});
 
     EXPECT_TRUE(m_dialogs.calls().isEmpty()) << dialogTexts(m_dialogs).join(u'|').toStdString();
     EXPECT_FALSE(loginVisibleMeanwhile);
     EXPECT_EQ(warehouse, u"远航一号库");
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(rdm(), nullptr);
-    EXPECT_EQ(window.Edit1->text(), kUser);
-    EXPECT_EQ(window.Edit2->text(), QStringLiteral(" ") + kPassword);
-    EXPECT_EQ(window.Edit3->text(), address);
-    EXPECT_EQ(window.ComboBox1->currentText(), u"远航一号库");
-    EXPECT_EQ(window.ComboBox2->currentIndex(), 1);
-    EXPECT_TRUE(window.BitBtn1->isEnabled());
+    EXPECT_EQ(window.userEdit->text(), kUser);
+    EXPECT_EQ(window.passwordEdit->text(), QStringLiteral(" ") + kPassword);
+    EXPECT_EQ(window.addressEdit->text(), address);
+    EXPECT_EQ(window.warehouseBox->currentText(), u"远航一号库");
+    EXPECT_EQ(window.transportBox->currentIndex(), 1);
+    EXPECT_TRUE(window.signInButton->isEnabled());
 
     const IniFile ini(Session.IniFileName);
     EXPECT_EQ(ini.readString(QStringLiteral("last"), QStringLiteral("name"), QString()), u"远航一号库");
@@ -202,10 +202,10 @@ TEST_F(SignInTest, LoginWindowSignsInSavesChoicesAndComesBackFilled) {
 
     // A wrong password afterwards leaves the focus in the password box.
     window.activateWindow();
-    window.Edit2->setText(QStringLiteral("wrong"));
-    window.BitBtn1Click();
+    window.passwordEdit->setText(QStringLiteral("wrong"));
+    window.signInClicked();
     EXPECT_EQ(dialogTexts(m_dialogs), QStringList{QStringLiteral("您输入的密码不正确!")});
-    EXPECT_EQ(window.focusWidget(), window.Edit2);
+    EXPECT_EQ(window.focusWidget(), window.passwordEdit);
 }
 
 } // namespace

@@ -87,10 +87,10 @@ protected:
 };
 
 TEST_F(HelpPageTest, OpensVendorPageForForm) {
-    EXPECT_TRUE(OpenHelpPage("Tfrmjc"));
+    EXPECT_TRUE(OpenHelpPage("frmjc"));
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_EQ(m_opened.at(0).toString(),
-              QString("http://") + kDefaultHelpHost + "/help/wbgm.asp?FormCode=KEWMSTfrmjc");
+              QString("http://") + kDefaultHelpHost + "/help/wbgm.asp?FormCode=KEWMSfrmjc");
 }
 
 TEST_F(HelpPageTest, HostComesFromSettingsAndFormNameIsEncoded) {

@@ -107,14 +107,14 @@ TEST(HelpKeyTest, F1OpensTheFormsHelpPage) {
     });
     QWidget window;
     auto* edit = new QLineEdit(&window);
-    InstallHelpKey(&window, QStringLiteral("Tfrmjcbj"));
+    InstallHelpKey(&window, QStringLiteral("frmjcbj"));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_F1);
     SetUrlOpener(previous);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened.first().toString().endsWith("/help/wbgm.asp?FormCode=KEWMSTfrmjcbj"));
+    EXPECT_TRUE(opened.first().toString().endsWith("/help/wbgm.asp?FormCode=KEWMSfrmjcbj"));
 }
 
 } // namespace

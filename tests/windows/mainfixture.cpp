@@ -59,8 +59,8 @@ bool MainWindowTest::signIn(const AppServer& server, const QString& user, const 
     }
 }
 
-Tfrmjc& MainWindowTest::open() {
-    m_window = std::make_unique<Tfrmjc>();
+MainWindow& MainWindowTest::open() {
+    m_window = std::make_unique<MainWindow>();
     m_window->show();
     return *m_window;
 }

@@ -28,7 +28,7 @@ protected:
     /** Prepares the session as the login window does and signs in; false with the messages on failure. */
     bool signIn(const AppServer& server, const QString& user, const QString& password);
     /** Creates the main window and shows it (which fills the 进仓 list). */
-    Tfrmjc& open();
+    MainWindow& open();
     /** Runs a statement on the signed-in connection. */
     void execute(const QString& sql);
     /** Field 0 of the first row a query returns, as text. */
@@ -42,7 +42,7 @@ protected:
     ScriptedDialogs m_dialogs;
     ScopedDialogs m_scope{m_dialogs};
     QTemporaryDir m_tmp;
-    std::unique_ptr<Tfrmjc> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 } // namespace qadrex::testing

@@ -69,26 +69,26 @@ TEST(InTotalsTextTest, PlainNumbersAndZeroForNothing) {
 }
 
 TEST_F(MainWindowTest, OpeningFillsFrameAndInList) {
-    Tfrmjc& w = open();
+    MainWindow& w = open();
     EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("凯特拉仓储互联网查询客户端(")));
     EXPECT_TRUE(w.windowTitle().contains(QStringLiteral(")  货代:") + Session.ForwarderName +
                                          QStringLiteral("  仓库:") + Session.Warehouse));
     QStringList items;
-    for (int i = 0; i < w.ComboBox6->count(); ++i)
-        items << w.ComboBox6->itemText(i);
+    for (int i = 0; i < w.forwarderPicker->count(); ++i)
+        items << w.forwarderPicker->itemText(i);
     EXPECT_EQ(items, Session.ForwarderNames + QStringList{QStringLiteral("全部")});
-    EXPECT_EQ(w.ComboBox6->currentText(), u"全部");
+    EXPECT_EQ(w.forwarderPicker->currentText(), u"全部");
     EXPECT_EQ(w.panelText(2), kVendorLine);
-    EXPECT_EQ(w.inTab->ComboBox3->currentText(), u"预配和库存");
-    EXPECT_EQ(w.inTab->Label1->text(), u"<=日期<=");
-    EXPECT_EQ(w.inTab->DBGrid1->columnCount(), 23);
+    EXPECT_EQ(w.inTab->statusPicker->currentText(), u"预配和库存");
+    EXPECT_EQ(w.inTab->dateLabel->text(), u"<=日期<=");
+    EXPECT_EQ(w.inTab->recordGrid->columnCount(), 23);
     EXPECT_GT(Session.KeepAliveTimerId, 0);
     // No keltra.ini: both refresh boxes off and disabled, both lists start today.
-    EXPECT_FALSE(w.inTab->CheckBox1->isChecked());
-    EXPECT_FALSE(w.inTab->CheckBox1->isEnabled());
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_EQ(w.inTab->dtp1->date(), QDate::currentDate());
-    EXPECT_EQ(w.outTab->dtp3->date(), QDate::currentDate());
+    EXPECT_FALSE(w.inTab->autoRefreshBox->isChecked());
+    EXPECT_FALSE(w.inTab->autoRefreshBox->isEnabled());
+    EXPECT_FALSE(w.inListTimer->isActive());
+    EXPECT_EQ(w.inTab->fromDate->date(), QDate::currentDate());
+    EXPECT_EQ(w.outTab->fromDate->date(), QDate::currentDate());
 
     ClientDataSet& dy1 = rdm()->dy1;
     const Totals t = totalsOf(dy1);
@@ -110,16 +110,16 @@ TEST_F(MainWindowTest, OpeningFillsFrameAndInList) {
                   {InStatus::InStock, u"<=进仓日期<="},
                   {InStatus::All, u"<=日期<="}};
     for (const auto& l : labels) {
-        w.inTab->ComboBox3->setCurrentIndex(int(l.status));
-        EXPECT_EQ(w.inTab->Label1->text(), QString::fromUtf16(l.label));
+        w.inTab->statusPicker->setCurrentIndex(int(l.status));
+        EXPECT_EQ(w.inTab->dateLabel->text(), QString::fromUtf16(l.label));
     }
     EXPECT_EQ(dy1.commandText(), sql);
 }
 
 TEST_F(MainWindowTest, EachStateListsItsRecordsWithTotals) {
-    Tfrmjc& w = open();
-    w.inTab->dtp1->setDate(QDate::currentDate().addDays(-60));
-    const QDateTime from(w.inTab->dtp1->date(), QTime(0, 0));
+    MainWindow& w = open();
+    w.inTab->fromDate->setDate(QDate::currentDate().addDays(-60));
+    const QDateTime from(w.inTab->fromDate->date(), QTime(0, 0));
     const QDateTime to(QDate::currentDate(), QTime(23, 59, 59));
     const auto inRange = [&](const QVariant& v) {
         return v.isValid() && v.toDateTime() >= from && v.toDateTime() <= to;
@@ -140,8 +140,8 @@ TEST_F(MainWindowTest, EachStateListsItsRecordsWithTotals) {
     ClientDataSet& dy1 = rdm()->dy1;
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.status));
-        w.inTab->ComboBox3->setCurrentIndex(int(c.status));
-        w.inTab->BitBtn1->click();
+        w.inTab->statusPicker->setCurrentIndex(int(c.status));
+        w.inTab->refreshButton->click();
         const Totals t = totalsOf(dy1);
         EXPECT_GT(t.rows, 0);
         EXPECT_EQ(w.panelText(0), QStringLiteral("总记录:") + QString::number(t.rows));
@@ -161,12 +161,12 @@ TEST_F(MainWindowTest, EachStateListsItsRecordsWithTotals) {
                   QString::number(t.rows));
     }
     // A pre-allocated row is painted in its own colour, a received one is not.
-    w.inTab->ComboBox3->setCurrentIndex(int(InStatus::PreAllocatedAndInStock));
-    w.inTab->BitBtn1->click();
+    w.inTab->statusPicker->setCurrentIndex(int(InStatus::PreAllocatedAndInStock));
+    w.inTab->refreshButton->click();
     bool sawPre = false, sawIn = false;
     for (int row = 0; row < dy1.recordCount(); ++row) {
         const bool confirmed = dy1.valueAt(row, column(dy1, "jcqr")).toBool();
-        const QVariant bg = w.inTab->DBGrid1->view()->model()->index(row, 0).data(Qt::BackgroundRole);
+        const QVariant bg = w.inTab->recordGrid->view()->model()->index(row, 0).data(Qt::BackgroundRole);
         if (confirmed) {
             sawIn = true;
             EXPECT_NE(bg.value<QBrush>().color(), QColor::fromRgb(kPreAllocatedRowColor));
@@ -179,20 +179,20 @@ TEST_F(MainWindowTest, EachStateListsItsRecordsWithTotals) {
 }
 
 TEST_F(MainWindowTest, EmptyListShowsZeroTotals) {
-    Tfrmjc& w = open();
-    w.inTab->dtp1->setDate(QDate(2001, 1, 1));
-    w.inTab->dtp2->setDate(QDate(2001, 1, 2));
-    w.inTab->BitBtn1->click();
+    MainWindow& w = open();
+    w.inTab->fromDate->setDate(QDate(2001, 1, 1));
+    w.inTab->toDate->setDate(QDate(2001, 1, 2));
+    w.inTab->refreshButton->click();
     EXPECT_EQ(w.panelText(0), u"总记录:0");
     EXPECT_EQ(w.panelText(1), u"总件数:[0]  总毛重:[0] 总体积:[0]");
 }
 
 TEST_F(MainWindowTest, ForwarderPickerLimitsListsByName) {
-    Tfrmjc& w = open();
-    w.inTab->ComboBox3->setCurrentIndex(int(InStatus::All));
-    w.inTab->dtp1->setDate(QDate::currentDate().addDays(-60));
-    w.ComboBox6->setCurrentIndex(0);
-    w.inTab->BitBtn1->click();
+    MainWindow& w = open();
+    w.inTab->statusPicker->setCurrentIndex(int(InStatus::All));
+    w.inTab->fromDate->setDate(QDate::currentDate().addDays(-60));
+    w.forwarderPicker->setCurrentIndex(0);
+    w.inTab->refreshButton->click();
     ClientDataSet& dy1 = rdm()->dy1;
     ASSERT_GT(dy1.recordCount(), 0);
     for (int row = 0; row < dy1.recordCount(); ++row)
@@ -200,82 +200,82 @@ TEST_F(MainWindowTest, ForwarderPickerLimitsListsByName) {
 }
 
 TEST_F(MainWindowTest, StatusPanelFollowsListFilledLastAndTabSwitchDiscardsSearch) {
-    Tfrmjc& w = open();
+    MainWindow& w = open();
     const QString inCount = w.panelText(0);
     const QString totals = w.panelText(1);
     const QString listSql = rdm()->dy1.commandText();
 
     // A search replaces the list until the 进仓 tab is entered again.
     w.inTab->searches->setCurrentIndex(5);
-    w.inTab->searches->Edit7->setText(QStringLiteral("NO-SUCH-CONTRACT"));
+    w.inTab->searches->contractEdit->setText(QStringLiteral("NO-SUCH-CONTRACT"));
     w.inTab->searches->btnContractExact->click();
     EXPECT_EQ(w.panelText(0), u"总记录:0");
     EXPECT_NE(rdm()->dy1.commandText(), listSql);
 
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs->setCurrentIndex(1);
     EXPECT_EQ(w.panelText(0), QStringLiteral("总记录:") + QString::number(rdm()->dy2.recordCount()));
     EXPECT_EQ(w.panelText(1), u"总件数:[0]  总毛重:[0] 总体积:[0]") << "totals follow the 进仓 list only";
-    EXPECT_TRUE(w.ComboBox6->isVisible());
-    w.PageControl1->setCurrentIndex(2);
-    EXPECT_FALSE(w.ComboBox6->isVisible());
-    w.PageControl1->setCurrentIndex(0);
+    EXPECT_TRUE(w.forwarderPicker->isVisible());
+    w.tabs->setCurrentIndex(2);
+    EXPECT_FALSE(w.forwarderPicker->isVisible());
+    w.tabs->setCurrentIndex(0);
     EXPECT_EQ(rdm()->dy1.commandText(), listSql);
     EXPECT_EQ(w.panelText(0), inCount);
     EXPECT_EQ(w.panelText(1), totals);
 }
 
 TEST_F(MainWindowTest, RefreshTimerReRunsTheSearch) {
-    Tfrmjc& w = open();
+    MainWindow& w = open();
     ClientDataSet& dy1 = rdm()->dy1;
     ASSERT_GE(dy1.recordCount(), 2);
     const QString first = dy1.valueAt(0, column(dy1, "jcid")).toString();
     const QString second = dy1.valueAt(1, column(dy1, "jcid")).toString();
     execute(QStringLiteral("update jc set bz2='刷新测试' where jcid=") + first);
     w.inTab->searches->setCurrentIndex(6);
-    w.inTab->searches->Edit8->setText(QStringLiteral("刷新测试"));
+    w.inTab->searches->remarkEdit->setText(QStringLiteral("刷新测试"));
     w.inTab->searches->btnRemarkExact->click();
     ASSERT_EQ(dy1.recordCount(), 1);
     const QString searchSql = dy1.commandText();
 
     execute(QStringLiteral("update jc set bz2='刷新测试' where jcid=") + second);
-    w.Timer1->fire();
+    w.inListTimer->fire();
     EXPECT_EQ(dy1.commandText(), searchSql);
     EXPECT_EQ(dy1.recordCount(), 2);
     EXPECT_EQ(w.panelText(0), u"总记录:2");
 
     // The container timer re-runs the container list the same way.
-    w.PageControl1->setCurrentIndex(1);
+    w.tabs->setCurrentIndex(1);
     const QString outSql = rdm()->dy2.commandText();
-    w.Timer2->fire();
+    w.outListTimer->fire();
     EXPECT_EQ(rdm()->dy2.commandText(), outSql);
 }
 
 TEST_F(MainWindowTest, SearchesFillTheListWithQuotedTextAndCheckedNumbers) {
-    Tfrmjc& w = open();
-    TInSearchTabs& s = *w.inTab->searches;
+    MainWindow& w = open();
+    InSearchTabs& s = *w.inTab->searches;
     ClientDataSet& dy1 = rdm()->dy1;
     const QString jcbh = dy1.fieldByName(QStringLiteral("jcbh")).asString();
 
     // The 进仓编号 tab opens with both date boxes cleared and status 全部.
-    EXPECT_FALSE(s.dtp11->isChecked());
-    EXPECT_FALSE(s.dtp12->isChecked());
-    EXPECT_EQ(s.ComboBox4->currentText(), u"全部");
-    EXPECT_TRUE(s.dtp5->isChecked());
-    s.Edit1->setText(jcbh);
-    Q_EMIT s.Edit1->returnPressed();
+    EXPECT_FALSE(s.numberFromDate->isChecked());
+    EXPECT_FALSE(s.numberToDate->isChecked());
+    EXPECT_EQ(s.numberStatusPicker->currentText(), u"全部");
+    EXPECT_TRUE(s.goodsFromDate->isChecked());
+    s.numberEdit->setText(jcbh);
+    Q_EMIT s.numberEdit->returnPressed();
     ASSERT_EQ(dy1.recordCount(), 1);
     EXPECT_EQ(dy1.fieldByName(QStringLiteral("jcbh")).asString(), jcbh);
 
     // An apostrophe is a character like any other.
     const QString before = dy1.commandText();
-    s.Edit4->setText(QStringLiteral("O'NEIL"));
-    Q_EMIT s.Edit4->returnPressed();
+    s.marksEdit->setText(QStringLiteral("O'NEIL"));
+    Q_EMIT s.marksEdit->returnPressed();
     EXPECT_EQ(dy1.recordCount(), 0);
     EXPECT_TRUE(dy1.commandText().contains(QStringLiteral("mt like '%O''NEIL%'")));
 
     // An empty box does nothing.
-    s.Edit2->clear();
-    s.Edit6->clear();
+    s.goodsEdit->clear();
+    s.goodsArticleEdit->clear();
     const QString afterMarks = dy1.commandText();
     s.btnGoods->click();
     EXPECT_EQ(dy1.commandText(), afterMarks);
@@ -283,17 +283,17 @@ TEST_F(MainWindowTest, SearchesFillTheListWithQuotedTextAndCheckedNumbers) {
 
     // Quantity: a value that is not a number is refused with its message and nothing is queried.
     s.setCurrentIndex(4);
-    EXPECT_EQ(s.ComboBox1->currentText(), u"件数");
-    EXPECT_EQ(s.Edit5->text(), u"0");
-    s.Edit5->setText(QStringLiteral("1;drop"));
+    EXPECT_EQ(s.quantityFieldPicker->currentText(), u"件数");
+    EXPECT_EQ(s.quantityEdit->text(), u"0");
+    s.quantityEdit->setText(QStringLiteral("1;drop"));
     s.btnQuantity->click();
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(m_dialogs.calls()[0].caption, u"输入错误");
     EXPECT_EQ(m_dialogs.calls()[0].text, u"请输入一个合法的数字!");
     EXPECT_EQ(m_dialogs.calls()[0].icon, Dialogs::Icon::Warning);
     EXPECT_EQ(dy1.commandText(), afterMarks);
-    s.ComboBox2->setCurrentIndex(1);
-    s.Edit5->setText(QStringLiteral("1"));
+    s.comparisonPicker->setCurrentIndex(1);
+    s.quantityEdit->setText(QStringLiteral("1"));
     s.btnQuantity->click();
     EXPECT_GT(dy1.recordCount(), 0);
     for (int row = 0; row < dy1.recordCount(); ++row)
@@ -301,31 +301,31 @@ TEST_F(MainWindowTest, SearchesFillTheListWithQuotedTextAndCheckedNumbers) {
 }
 
 TEST_F(MainWindowTest, EnterRunsEachBoxsSearchAndUpperCaseBoxesCapitalise) {
-    Tfrmjc& w = open();
-    TInSearchTabs& s = *w.inTab->searches;
-    TOutTab& o = *w.outTab;
+    MainWindow& w = open();
+    InSearchTabs& s = *w.inTab->searches;
+    OutTab& o = *w.outTab;
     const struct {
         QLineEdit* box;
         bool upperCase;
         QString fragment; // what the search's text holds for the typed "ab7"
         bool containers;
     } cases[] = {
-        {s.Edit1, true, QStringLiteral("jcbh='AB7'"), false},
-        {s.Edit2, false, QStringLiteral("hwmc='ab7'"), false},
-        {s.Edit6, false, QStringLiteral("hh='ab7'"), false},
-        {s.Edit3, false, QStringLiteral("hz='ab7'"), false},
-        {s.Edit4, true, QStringLiteral("mt like '%AB7%'"), false},
-        {s.Edit7, true, QStringLiteral("hth='AB7'"), false},
-        {s.Edit8, false, QStringLiteral("bz2 like '%ab7%'"), false},
-        {s.Edit21, true, QStringLiteral("hh='AB7'"), false},
-        {o.Edit9, true, QStringLiteral("xh='AB7'"), true},
-        {o.Edit10, true, QStringLiteral("jcbh='AB7'"), true},
-        {o.Edit11, false, QStringLiteral("tdh='ab7'"), true},
+        {s.numberEdit, true, QStringLiteral("jcbh='AB7'"), false},
+        {s.goodsEdit, false, QStringLiteral("hwmc='ab7'"), false},
+        {s.goodsArticleEdit, false, QStringLiteral("hh='ab7'"), false},
+        {s.deliveryEdit, false, QStringLiteral("hz='ab7'"), false},
+        {s.marksEdit, true, QStringLiteral("mt like '%AB7%'"), false},
+        {s.contractEdit, true, QStringLiteral("hth='AB7'"), false},
+        {s.remarkEdit, false, QStringLiteral("bz2 like '%ab7%'"), false},
+        {s.articleEdit, true, QStringLiteral("hh='AB7'"), false},
+        {o.containerNumberEdit, true, QStringLiteral("xh='AB7'"), true},
+        {o.inNumberEdit, true, QStringLiteral("jcbh='AB7'"), true},
+        {o.billEdit, false, QStringLiteral("tdh='ab7'"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fragment.toStdString());
-        s.Edit2->clear();
-        s.Edit6->clear();
+        s.goodsEdit->clear();
+        s.goodsArticleEdit->clear();
         c.box->setText(QStringLiteral("ab7"));
         Q_EMIT c.box->textEdited(c.box->text()); // as typing does
         EXPECT_EQ(c.box->text(), c.upperCase ? u"AB7" : u"ab7");
@@ -333,13 +333,13 @@ TEST_F(MainWindowTest, EnterRunsEachBoxsSearchAndUpperCaseBoxesCapitalise) {
         EXPECT_TRUE((c.containers ? rdm()->dy2 : rdm()->dy1).commandText().contains(c.fragment));
         c.box->clear();
     }
-    s.Edit5->setText(QStringLiteral("3"));
-    Q_EMIT s.Edit5->returnPressed();
+    s.quantityEdit->setText(QStringLiteral("3"));
+    Q_EMIT s.quantityEdit->returnPressed();
     EXPECT_TRUE(rdm()->dy1.commandText().contains(QStringLiteral(" js=3")));
 }
 
 TEST_F(MainWindowTest, RestoringPlacesTheWindowAtTheTopLeftOfTheScreen) {
-    Tfrmjc& w = open();
+    MainWindow& w = open();
     w.showMaximized();
     w.showNormal();
     const QRect screen = w.screen()->geometry();
@@ -350,18 +350,18 @@ TEST_F(MainWindowTest, RestoringPlacesTheWindowAtTheTopLeftOfTheScreen) {
 }
 
 TEST_F(MainWindowTest, ContainerTabListsLinesAndStatusTexts) {
-    Tfrmjc& w = open();
-    w.outTab->dtp3->setDate(QDate::currentDate().addDays(-60));
-    w.PageControl1->setCurrentIndex(1);
+    MainWindow& w = open();
+    w.outTab->fromDate->setDate(QDate::currentDate().addDays(-60));
+    w.tabs->setCurrentIndex(1);
     ClientDataSet& dy2 = rdm()->dy2;
     ClientDataSet& dy3 = rdm()->dy3;
     ASSERT_GT(dy2.recordCount(), 0);
     EXPECT_EQ(dy2.recNo(), dy2.recordCount());
     EXPECT_EQ(w.panelText(0), QStringLiteral("总记录:") + QString::number(dy2.recordCount()));
-    EXPECT_EQ(w.outTab->DBGrid2->columnCount(), 17);
-    EXPECT_EQ(w.outTab->DBGrid3->columnCount(), 13);
+    EXPECT_EQ(w.outTab->containerGrid->columnCount(), 17);
+    EXPECT_EQ(w.outTab->lineGrid->columnCount(), 13);
     // Demo default: every status on, six status items and no status condition for 全部.
-    EXPECT_EQ(w.outTab->ComboBox5->count(), 6);
+    EXPECT_EQ(w.outTab->statusPicker->count(), 6);
     EXPECT_FALSE(dy2.commandText().contains(QStringLiteral("xhzt<=3")));
     const int xhzt = column(dy2, "xhzt");
     EXPECT_FALSE(dy2.displayTextAt(0, xhzt).isEmpty());
@@ -373,13 +373,13 @@ TEST_F(MainWindowTest, ContainerTabListsLinesAndStatusTexts) {
     }
     // The status list moves the date kind only.
     const QString sql = dy2.commandText();
-    w.outTab->ComboBox5->setCurrentIndex(2);
-    EXPECT_EQ(w.outTab->ComboBox7->currentText(), u"进场日期");
+    w.outTab->statusPicker->setCurrentIndex(2);
+    EXPECT_EQ(w.outTab->dateKindPicker->currentText(), u"进场日期");
     EXPECT_EQ(dy2.commandText(), sql);
 
     // A search ignores the date range; an empty container list empties the line grid.
-    w.outTab->Edit9->setText(QStringLiteral("NOSUCH"));
-    Q_EMIT w.outTab->Edit9->returnPressed();
+    w.outTab->containerNumberEdit->setText(QStringLiteral("NOSUCH"));
+    Q_EMIT w.outTab->containerNumberEdit->returnPressed();
     EXPECT_EQ(dy2.recordCount(), 0);
     EXPECT_EQ(dy3.recordCount(), 0);
     EXPECT_EQ(dy3.commandText(), u"select * from vwcc where xhid=0");
@@ -397,15 +397,15 @@ TEST_F(MainWindowTest, AllStatusesOptionOffLimitsContainers) {
             execute(QStringLiteral("update sys_params set v='是' where dm='rsql_allxhzt'"));
     }};
     ASSERT_TRUE(signIn(*s_server, testing::kDemoUser, testing::kDemoPassword));
-    Tfrmjc& w = open();
-    w.outTab->dtp3->setDate(QDate::currentDate().addDays(-60));
-    w.PageControl1->setCurrentIndex(1);
-    EXPECT_EQ(w.outTab->ComboBox5->count(), 4);
+    MainWindow& w = open();
+    w.outTab->fromDate->setDate(QDate::currentDate().addDays(-60));
+    w.tabs->setCurrentIndex(1);
+    EXPECT_EQ(w.outTab->statusPicker->count(), 4);
     ClientDataSet& dy2 = rdm()->dy2;
     EXPECT_TRUE(dy2.commandText().contains(QStringLiteral(" and xhzt<=3")));
     for (int row = 0; row < dy2.recordCount(); ++row)
         EXPECT_LE(dy2.valueAt(row, column(dy2, "xhzt")).toInt(), 3);
-    w.outTab->Edit9->setText(QStringLiteral("U"));
+    w.outTab->containerNumberEdit->setText(QStringLiteral("U"));
     w.outTab->btnContainerLike->click();
     EXPECT_TRUE(dy2.commandText().contains(QStringLiteral(" and xhzt<4")));
     for (int row = 0; row < dy2.recordCount(); ++row) {
@@ -415,8 +415,8 @@ TEST_F(MainWindowTest, AllStatusesOptionOffLimitsContainers) {
 }
 
 TEST_F(MainWindowTest, PrintMenusListPlanNamesAndSayPrintingIsNotAvailable) {
-    Tfrmjc& w = open();
-    for (QToolButton* button : {w.inTab->PDJButton1, w.outTab->PDJButton2}) {
+    MainWindow& w = open();
+    for (QToolButton* button : {w.inTab->printButton, w.outTab->printButton}) {
         QMenu* menu = button->menu();
         Q_EMIT menu->aboutToShow();
         Q_EMIT menu->aboutToShow(); // rebuilt, not appended to
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, PrintMenusListPlanNamesAndSayPrintingIsNotAvailable) {
         EXPECT_EQ(m_dialogs.calls()[0].text, kPrintingUnavailable);
         EXPECT_EQ(m_dialogs.calls()[0].icon, Dialogs::Icon::Information);
     }
-    QMenu* out = w.outTab->PDJButton2->menu();
+    QMenu* out = w.outTab->printButton->menu();
     EXPECT_EQ(out->actions().last()->text(), u"装箱单");
     EXPECT_NE(out->actions().last()->menu(), nullptr);
 }
@@ -444,24 +444,24 @@ TEST_F(MainWindowTest, PrintMenusListPlanNamesAndSayPrintingIsNotAvailable) {
 TEST_F(MainWindowTest, DoubleClickOpensDetailHookOnlyWithRows) {
     int opened = 0;
     SetInDetailHook([&opened] { ++opened; });
-    Tfrmjc& w = open();
-    w.inTab->DBGrid1DblClick();
+    MainWindow& w = open();
+    w.inTab->gridDoubleClicked();
     EXPECT_EQ(opened, 1);
-    w.inTab->dtp1->setDate(QDate(2001, 1, 1));
-    w.inTab->dtp2->setDate(QDate(2001, 1, 1));
-    w.inTab->BitBtn1->click();
-    w.inTab->DBGrid1DblClick();
+    w.inTab->fromDate->setDate(QDate(2001, 1, 1));
+    w.inTab->toDate->setDate(QDate(2001, 1, 1));
+    w.inTab->refreshButton->click();
+    w.inTab->gridDoubleClicked();
     EXPECT_EQ(opened, 1);
     SetInDetailHook(nullptr);
 }
 
 TEST_F(MainWindowTest, ClosingEndsTheSessionAndFreesTheDataModule) {
-    Tfrmjc& w = open();
+    MainWindow& w = open();
     EXPECT_GT(Session.KeepAliveTimerId, 0);
     w.close();
     EXPECT_EQ(rdm(), nullptr);
     EXPECT_EQ(Session.KeepAliveTimerId, 0);
-    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_FALSE(w.inListTimer->isActive());
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "detailfixture.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
-#include "windows/detail/ccbj.h"
+#include "windows/detail/containerwindow.h"
 #include "windows/detail/detailwindow.h"
+#include "windows/detail/outlinewindow.h"
 #include "windows/detail/readonlybox.h"
-#include "windows/detail/xhbj.h"
 #include "windows/main/mainhooks.h"
 
 #include <QApplication>
@@ -24,18 +24,18 @@ namespace {
 
 class OutDetailTest : public testing::DetailTest {
 protected:
-    std::unique_ptr<Tfrmxhbj> openContainer(int xhid) {
+    std::unique_ptr<ContainerWindow> openContainer(int xhid) {
         OpenDataSet(rdm()->dy2, QStringLiteral("select * from vwxh where xhid=%1").arg(xhid));
-        auto w = std::make_unique<Tfrmxhbj>();
+        auto w = std::make_unique<ContainerWindow>();
         w->load();
         w->show();
         return w;
     }
 
     // Makes the line the current row of rdm.dy3, as the main window's line grid does.
-    std::unique_ptr<Tfrmccbj> openLine(int ccid) {
+    std::unique_ptr<OutLineWindow> openLine(int ccid) {
         OpenDataSet(rdm()->dy3, QStringLiteral("select * from vwcc where ccid=%1").arg(ccid));
-        auto w = std::make_unique<Tfrmccbj>();
+        auto w = std::make_unique<OutLineWindow>();
         w->load();
         w->show();
         return w;
@@ -47,9 +47,9 @@ TEST_F(OutDetailTest, StatusTextsOfTheContainerWindow) {
                                QStringLiteral("进场箱"), QStringLiteral("装箱确认箱"),
                                QStringLiteral("开船箱"), QStringLiteral("出场箱")};
     for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(Tfrmxhbj::statusText(i), expected.at(i));
-    EXPECT_EQ(Tfrmxhbj::statusText(6), QStringLiteral("是"));
-    EXPECT_EQ(Tfrmxhbj::statusText(-1), QStringLiteral("是"));
+        EXPECT_EQ(ContainerWindow::statusText(i), expected.at(i));
+    EXPECT_EQ(ContainerWindow::statusText(6), QStringLiteral("是"));
+    EXPECT_EQ(ContainerWindow::statusText(-1), QStringLiteral("是"));
 
     const int xhid = number(QStringLiteral("select top 1 xhid from vwxh where xhzt=4 order by xhid"));
     auto w = openContainer(xhid);
@@ -152,7 +152,7 @@ TEST_F(OutDetailTest, MissingContainerAndRecordLeaveTheirGroupsEmpty) {
     rdm()->dy3.setFieldValue(QStringLiteral("xhid"), -5);
     rdm()->dy3.setFieldValue(QStringLiteral("zyh"), QStringLiteral("NO'SUCH"));
     rdm()->dy3.post();
-    Tfrmccbj w;
+    OutLineWindow w;
     w.load();
     for (const QString& key : w.container().keys())
         EXPECT_TRUE(w.container().text(key).isEmpty()) << key.toStdString();

@@ -1,7 +1,7 @@
 // The photo folder of a detail window: private, unique and cleared without following links.
 
-#include "windows/detail/keltrapicture.h"
 #include "windows/detail/photofolder.h"
+#include "windows/detail/photopanel.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -6,10 +6,10 @@
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "widgets/waitwindow.h"
-#include "windows/detail/jcbj.h"
-#include "windows/detail/keltrapicture.h"
+#include "windows/detail/containerwindow.h"
+#include "windows/detail/inrecordwindow.h"
 #include "windows/detail/photopage.h"
-#include "windows/detail/xhbj.h"
+#include "windows/detail/photopanel.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +30,9 @@ namespace {
 
 class PhotosTest : public testing::DetailTest {
 protected:
-    std::unique_ptr<Tfrmjcbj> openRecord(int jcid) {
+    std::unique_ptr<InRecordWindow> openRecord(int jcid) {
         OpenDataSet(rdm()->dy1, QStringLiteral("select * from vwjc2 where jcid=%1").arg(jcid));
-        auto window = std::make_unique<Tfrmjcbj>();
+        auto window = std::make_unique<InRecordWindow>();
         window->load();
         window->show();
         window->tabs()->setCurrentIndex(2);
@@ -77,7 +77,7 @@ TEST_F(PhotosTest, ListsPanelsWithDataFilesAndSizes) {
     PhotoPage& page = *w->photos();
     w->showPhotos();
 
-    const QList<TKeltraPicture*> panels = page.panels();
+    const QList<PhotoPanel*> panels = page.panels();
     ASSERT_EQ(panels.size(), ids.size());
     EXPECT_EQ(page.photoCount(), ids.size());
     EXPECT_EQ(w->tabs()->tabText(2), QStringLiteral("照片管理(%1)").arg(ids.size()));
@@ -89,39 +89,42 @@ TEST_F(PhotosTest, ListsPanelsWithDataFilesAndSizes) {
 
     int lost = 0;
     for (int i = 0; i < panels.size(); ++i) {
-        TKeltraPicture& p = *panels.at(i);
+        PhotoPanel& p = *panels.at(i);
         SCOPED_TRACE(i);
         const int id = ids.at(i).toInt();
         EXPECT_EQ(p.y(), i * kPhotoPanelStep);
         EXPECT_EQ(p.width(), page.scrollArea()->width() - 21);
         EXPECT_EQ(p.tag(), i + 1);
-        EXPECT_FALSE(p.btndelete()->isEnabled());
-        EXPECT_FALSE(p.btnupdate()->isEnabled());
-        EXPECT_FALSE(p.btnselect()->isEnabled());
-        EXPECT_TRUE(p.btnemail()->isEnabled());
-        for (QPushButton* b : {p.btnrefresh(), p.btnsaveas(), p.btndelete(), p.btnupdate(), p.btnselect()})
-            EXPECT_EQ(TKeltraPicture::buttonTag(b), id);
-        EXPECT_EQ(p.edtpicry()->width(), p.edtsrr()->width());
-        EXPECT_TRUE(p.edtbz()->text().isEmpty());
+        EXPECT_FALSE(p.deleteButton()->isEnabled());
+        EXPECT_FALSE(p.updateButton()->isEnabled());
+        EXPECT_FALSE(p.selectButton()->isEnabled());
+        EXPECT_TRUE(p.emailButton()->isEnabled());
+        for (QPushButton* b :
+             {p.refreshButton(), p.saveAsButton(), p.deleteButton(), p.updateButton(), p.selectButton()})
+            EXPECT_EQ(PhotoPanel::buttonTag(b), id);
+        EXPECT_EQ(p.photographerEdit()->width(), p.enteredByEdit()->width());
+        EXPECT_TRUE(p.remarkEdit()->text().isEmpty());
         ClientDataSet& row = rdm()->dt4;
         OpenDataSet(row,
                     QStringLiteral("select x,picry,srr,pictime from picture where pictureid=%1").arg(id));
-        EXPECT_EQ(p.lbx()->text(), QStringLiteral("序号:") + row.fieldByName(QStringLiteral("x")).asString());
-        EXPECT_EQ(p.edtpicry()->text(), row.fieldByName(QStringLiteral("picry")).asString());
-        EXPECT_EQ(p.edtsrr()->text(), row.fieldByName(QStringLiteral("srr")).asString());
-        EXPECT_EQ(p.edtpictime()->text(), row.fieldByName(QStringLiteral("pictime")).asString());
+        EXPECT_EQ(p.numberLabel()->text(),
+                  QStringLiteral("序号:") + row.fieldByName(QStringLiteral("x")).asString());
+        EXPECT_EQ(p.photographerEdit()->text(), row.fieldByName(QStringLiteral("picry")).asString());
+        EXPECT_EQ(p.enteredByEdit()->text(), row.fieldByName(QStringLiteral("srr")).asString());
+        EXPECT_EQ(p.photoTimeEdit()->text(), row.fieldByName(QStringLiteral("pictime")).asString());
 
         const QVariant bytes = ReadPicture(id);
         const QString file = folder + QStringLiteral("jc%1.jpg").arg(id);
         if (bytes.isNull()) {
             ++lost;
             EXPECT_TRUE(p.image()->isEmpty());
-            EXPECT_EQ(p.lbsize()->text(), QStringLiteral("大小"));
+            EXPECT_EQ(p.sizeLabel()->text(), QStringLiteral("大小"));
             EXPECT_FALSE(QFileInfo::exists(file));
         } else {
             EXPECT_FALSE(p.image()->isEmpty());
             EXPECT_EQ(p.image()->objectName(), QStringLiteral("jc%1").arg(id));
-            EXPECT_EQ(p.lbsize()->text(), QStringLiteral("大小:%1K").arg(bytes.toByteArray().size() / 1024));
+            EXPECT_EQ(p.sizeLabel()->text(),
+                      QStringLiteral("大小:%1K").arg(bytes.toByteArray().size() / 1024));
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), bytes.toByteArray());
@@ -142,14 +145,14 @@ TEST_F(PhotosTest, ShowingTwiceRebuildsFromScratch) {
     QFile stray(folder + QStringLiteral("stray.jpg"));
     ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
     stray.close();
-    QList<QPointer<TKeltraPicture>> before;
-    for (TKeltraPicture* p : page.panels())
+    QList<QPointer<PhotoPanel>> before;
+    for (PhotoPanel* p : page.panels())
         before << p;
 
     w->showPhotos();
     EXPECT_EQ(page.photoCount(), count);
     EXPECT_EQ(page.panels().size(), count);
-    for (const QPointer<TKeltraPicture>& p : before)
+    for (const QPointer<PhotoPanel>& p : before)
         EXPECT_TRUE(p.isNull()); // every panel of the first list was freed
     EXPECT_EQ(page.photoFolder().path(), folder);
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("stray.jpg")));
@@ -160,9 +163,9 @@ TEST_F(PhotosTest, MissingPictureAndItsReloadMessage) {
     const int jcid = recordWithLostPhoto();
     auto w = openRecord(jcid);
     w->showPhotos();
-    TKeltraPicture* lost = nullptr;
-    TKeltraPicture* present = nullptr;
-    for (TKeltraPicture* p : w->photos()->panels())
+    PhotoPanel* lost = nullptr;
+    PhotoPanel* present = nullptr;
+    for (PhotoPanel* p : w->photos()->panels())
         (p->image()->isEmpty() ? lost : present) = p;
     ASSERT_NE(lost, nullptr);
     ASSERT_NE(present, nullptr);
@@ -181,10 +184,10 @@ TEST_F(PhotosTest, MissingPictureAndItsReloadMessage) {
               w->photos()->photoFolder().path() + present->image()->objectName() + QStringLiteral(".jpg"));
 
     // Saving an empty picture asks nothing.
-    lost->btnsaveas()->click();
+    lost->saveAsButton()->click();
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
 
-    lost->btnrefresh()->click();
+    lost->refreshButton()->click();
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     const DialogCall& call = m_dialogs.calls().first();
     EXPECT_EQ(call.text, QStringLiteral("此照片在服务上已不存在!"));
@@ -194,22 +197,22 @@ TEST_F(PhotosTest, MissingPictureAndItsReloadMessage) {
 
     // Reloading a picture the server holds brings it back without a message.
     m_dialogs.clearCalls();
-    const QString size = present->lbsize()->text();
+    const QString size = present->sizeLabel()->text();
     present->image()->setPicture(QImage());
-    present->btnrefresh()->click();
+    present->refreshButton()->click();
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
     EXPECT_FALSE(present->image()->isEmpty());
-    EXPECT_EQ(present->lbsize()->text(), size);
+    EXPECT_EQ(present->sizeLabel()->text(), size);
 
     // Save as writes the photo as the server sent it.
     QTemporaryDir dir;
     m_dialogs.pushFileName(dir.filePath(QStringLiteral("copy")));
-    present->btnsaveas()->click();
+    present->saveAsButton()->click();
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(m_dialogs.calls().first().filter, QStringLiteral("jpeg文件(*.jpg)|*.jpg"));
     QFile copy(dir.filePath(QStringLiteral("copy.jpg")));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), ReadPicture(TKeltraPicture::buttonTag(present->btnsaveas())).toByteArray());
+    EXPECT_EQ(copy.readAll(), ReadPicture(PhotoPanel::buttonTag(present->saveAsButton())).toByteArray());
     w->close();
 }
 
@@ -280,12 +283,12 @@ TEST_F(PhotosTest, PictureOf1023BytesShowsZeroKAndTheListGoesOn) {
     auto w = openRecord(jcid);
     EXPECT_EQ(w->tabs()->tabText(2), QStringLiteral("照片管理(2)"));
     w->showPhotos();
-    const QList<TKeltraPicture*> panels = w->photos()->panels();
+    const QList<PhotoPanel*> panels = w->photos()->panels();
     ASSERT_EQ(panels.size(), 2);
-    EXPECT_EQ(panels.at(0)->lbsize()->text(), QStringLiteral("大小:0K"));
+    EXPECT_EQ(panels.at(0)->sizeLabel()->text(), QStringLiteral("大小:0K"));
     EXPECT_EQ(QFileInfo(w->photos()->photoFolder().fileFor(small)).size(), 1023);
     EXPECT_TRUE(panels.at(0)->image()->isEmpty());
-    EXPECT_EQ(panels.at(0)->edtpicry()->text(), QStringLiteral("tester"));
+    EXPECT_EQ(panels.at(0)->photographerEdit()->text(), QStringLiteral("tester"));
     EXPECT_FALSE(panels.at(1)->image()->isEmpty());
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
     w->close();
@@ -307,7 +310,7 @@ TEST_F(PhotosTest, ContainerWindowListsContainerPhotosAndRemovesItsFolder) {
                                            "id in(select xhid from vwxh) order by id"));
     const QStringList ids = publishedIds(xhid, 1);
     OpenDataSet(rdm()->dy2, QStringLiteral("select * from vwxh where xhid=%1").arg(xhid));
-    Tfrmxhbj w;
+    ContainerWindow w;
     w.load();
     w.show();
     EXPECT_EQ(w.tabs()->tabText(1), QStringLiteral("照片管理(%1)").arg(ids.size()));

@@ -56,64 +56,65 @@ TEST(RefreshTimerTest, ZeroSecondsStaysOnWithoutFiring) {
 
 TEST_F(MainWindowTest, BadRefreshTimeFallsBackToSixtySecondsAndTheWindowOpens) {
     writeKeltraIni("[rq]\njc=3\ncc=x\n[autojc]\nenabled=1\ntime=1.5\n[autocc]\nenabled=0\ntime=20\n");
-    Tfrmjc& w = open();
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 60000);
-    EXPECT_EQ(w.settingsTab->Edit12->text(), u"60");
-    EXPECT_TRUE(w.inTab->CheckBox1->isChecked());
-    EXPECT_TRUE(w.inTab->CheckBox1->isEnabled());
-    EXPECT_FALSE(w.Timer2->isActive());
-    EXPECT_FALSE(w.outTab->CheckBox2->isEnabled());
+    MainWindow& w = open();
+    EXPECT_TRUE(w.inListTimer->isActive());
+    EXPECT_EQ(w.inListTimer->interval(), 60000);
+    EXPECT_EQ(w.settingsTab->inSecondsEdit->text(), u"60");
+    EXPECT_TRUE(w.inTab->autoRefreshBox->isChecked());
+    EXPECT_TRUE(w.inTab->autoRefreshBox->isEnabled());
+    EXPECT_FALSE(w.outListTimer->isActive());
+    EXPECT_FALSE(w.outTab->autoRefreshBox->isEnabled());
     EXPECT_EQ(Session.InDaysBack, u"3");
-    EXPECT_EQ(w.settingsTab->Edit14->text(), u"3");
-    EXPECT_EQ(w.inTab->dtp1->date(), QDate::currentDate().addDays(-3));
-    EXPECT_EQ(w.outTab->dtp3->date(), QDate::currentDate()) << "a days value that is no integer means today";
+    EXPECT_EQ(w.settingsTab->inDaysBackEdit->text(), u"3");
+    EXPECT_EQ(w.inTab->fromDate->date(), QDate::currentDate().addDays(-3));
+    EXPECT_EQ(w.outTab->fromDate->date(), QDate::currentDate())
+        << "a days value that is no integer means today";
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
 }
 
 TEST_F(MainWindowTest, SavingRefreshSettingsStartsAndStopsTheTimers) {
-    Tfrmjc& w = open();
-    TSettingsTab& s = *w.settingsTab;
-    w.PageControl1->setCurrentIndex(2);
-    s.Edit12->clear();
-    s.CheckBox3->setChecked(true);
-    EXPECT_EQ(s.Edit12->text(), u"60") << "ticking a box without seconds puts 60";
-    s.Edit12->setText(QStringLiteral("30"));
-    s.BitBtn18->click();
-    EXPECT_TRUE(w.Timer1->isActive());
-    EXPECT_EQ(w.Timer1->interval(), 30000);
-    EXPECT_TRUE(w.inTab->CheckBox1->isChecked());
-    EXPECT_TRUE(w.inTab->CheckBox1->isEnabled());
+    MainWindow& w = open();
+    SettingsTab& s = *w.settingsTab;
+    w.tabs->setCurrentIndex(2);
+    s.inSecondsEdit->clear();
+    s.inAutoRefreshBox->setChecked(true);
+    EXPECT_EQ(s.inSecondsEdit->text(), u"60") << "ticking a box without seconds puts 60";
+    s.inSecondsEdit->setText(QStringLiteral("30"));
+    s.saveRefreshButton->click();
+    EXPECT_TRUE(w.inListTimer->isActive());
+    EXPECT_EQ(w.inListTimer->interval(), 30000);
+    EXPECT_TRUE(w.inTab->autoRefreshBox->isChecked());
+    EXPECT_TRUE(w.inTab->autoRefreshBox->isEnabled());
     IniFile ini(KeltraIniFileName());
     EXPECT_EQ(ini.readString(QStringLiteral("autojc"), QStringLiteral("enabled"), {}), u"1");
     EXPECT_EQ(ini.readString(QStringLiteral("autojc"), QStringLiteral("time"), {}), u"30");
     EXPECT_EQ(ini.readString(QStringLiteral("autocc"), QStringLiteral("enabled"), {}), u"0");
 
     // The 进仓 tab's box stops and starts the timer directly.
-    w.inTab->CheckBox1->setChecked(false);
-    EXPECT_FALSE(w.Timer1->isActive());
-    w.inTab->CheckBox1->setChecked(true);
-    EXPECT_TRUE(w.Timer1->isActive());
+    w.inTab->autoRefreshBox->setChecked(false);
+    EXPECT_FALSE(w.inListTimer->isActive());
+    w.inTab->autoRefreshBox->setChecked(true);
+    EXPECT_TRUE(w.inListTimer->isActive());
 
     // Invalid seconds are refused silently: nothing written, nothing changed.
-    s.CheckBox4->setChecked(true);
-    s.Edit13->setText(QStringLiteral("x"));
-    s.BitBtn18->click();
+    s.outAutoRefreshBox->setChecked(true);
+    s.outSecondsEdit->setText(QStringLiteral("x"));
+    s.saveRefreshButton->click();
     EXPECT_EQ(ini.readString(QStringLiteral("autocc"), QStringLiteral("enabled"), {}), u"0");
-    EXPECT_FALSE(w.Timer2->isActive());
+    EXPECT_FALSE(w.outListTimer->isActive());
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
 
-    s.CheckBox4->setChecked(false);
-    s.CheckBox3->setChecked(false);
-    s.BitBtn18->click();
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_FALSE(w.inTab->CheckBox1->isChecked());
-    EXPECT_FALSE(w.inTab->CheckBox1->isEnabled());
+    s.outAutoRefreshBox->setChecked(false);
+    s.inAutoRefreshBox->setChecked(false);
+    s.saveRefreshButton->click();
+    EXPECT_FALSE(w.inListTimer->isActive());
+    EXPECT_FALSE(w.inTab->autoRefreshBox->isChecked());
+    EXPECT_FALSE(w.inTab->autoRefreshBox->isEnabled());
 }
 
 TEST_F(MainWindowTest, SavingDaysChecksBothBoxes) {
-    Tfrmjc& w = open();
-    TSettingsTab& s = *w.settingsTab;
+    MainWindow& w = open();
+    SettingsTab& s = *w.settingsTab;
     const struct {
         QString in, out, message, storedIn;
     } cases[] = {
@@ -123,9 +124,9 @@ TEST_F(MainWindowTest, SavingDaysChecksBothBoxes) {
     };
     for (const auto& c : cases) {
         m_dialogs.clearCalls();
-        s.Edit14->setText(c.in);
-        s.Edit15->setText(c.out);
-        s.BitBtn19->click();
+        s.inDaysBackEdit->setText(c.in);
+        s.outDaysBackEdit->setText(c.out);
+        s.saveDaysBackButton->click();
         const IniFile ini(KeltraIniFileName());
         if (c.message.isEmpty()) {
             EXPECT_TRUE(m_dialogs.calls().isEmpty());
@@ -141,7 +142,7 @@ TEST_F(MainWindowTest, SavingDaysChecksBothBoxes) {
             EXPECT_FALSE(ini.exists());
         }
     }
-    EXPECT_EQ(w.inTab->dtp1->date(), QDate::currentDate()) << "days take effect at the next opening";
+    EXPECT_EQ(w.inTab->fromDate->date(), QDate::currentDate()) << "days take effect at the next opening";
 }
 
 TEST_F(MainWindowTest, AccountChangeRefusalsAndChangeTakeEffectAtNextSignIn) {
@@ -149,9 +150,9 @@ TEST_F(MainWindowTest, AccountChangeRefusalsAndChangeTakeEffectAtNextSignIn) {
     testing::AppServer server(QStringLiteral("sql"));
     ASSERT_TRUE(signIn(server, testing::kDemoUser, testing::kDemoPassword));
     const QString otherUser = demo::demoAccounts().at(1).user;
-    Tfrmjc& w = open();
-    TSettingsTab& s = *w.settingsTab;
-    w.PageControl1->setCurrentIndex(2);
+    MainWindow& w = open();
+    SettingsTab& s = *w.settingsTab;
+    w.tabs->setCurrentIndex(2);
     QApplication::setActiveWindow(&w);
 
     const QString newUser = QStringLiteral("yuanhang_new");
@@ -166,32 +167,32 @@ TEST_F(MainWindowTest, AccountChangeRefusalsAndChangeTakeEffectAtNextSignIn) {
          newPassword,
          newPassword,
          QStringLiteral("请输入原帐号!"),
-         s.Edit16},
+         s.oldAccountEdit},
         {testing::kDemoUser,
          testing::kDemoPassword,
          {},
          newPassword,
          newPassword,
          QStringLiteral("请输入新的帐号!"),
-         s.Edit18},
+         s.newAccountEdit},
         {testing::kDemoUser, testing::kDemoPassword, newUser, newPassword, QStringLiteral("x"),
-         QStringLiteral("新的密码不一致!"), s.Edit19},
+         QStringLiteral("新的密码不一致!"), s.newPasswordEdit},
         {QStringLiteral("someone"), testing::kDemoPassword, newUser, newPassword, newPassword,
-         QStringLiteral("原帐号输入错误!"), s.Edit16},
+         QStringLiteral("原帐号输入错误!"), s.oldAccountEdit},
         {testing::kDemoUser, testing::kDemoPassword.toLower(), newUser, newPassword, newPassword,
-         QStringLiteral("原密码输入错误!"), s.Edit17},
+         QStringLiteral("原密码输入错误!"), s.oldPasswordEdit},
         {testing::kDemoUser.toUpper(), testing::kDemoPassword, otherUser, newPassword, newPassword,
          QStringLiteral("该帐号已被使用!"), nullptr},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.message.toStdString());
         m_dialogs.clearCalls();
-        s.Edit16->setText(r.oldName);
-        s.Edit17->setText(r.oldPassword);
-        s.Edit18->setText(r.newName);
-        s.Edit19->setText(r.newPassword);
-        s.Edit20->setText(r.repeated);
-        s.Button1->click();
+        s.oldAccountEdit->setText(r.oldName);
+        s.oldPasswordEdit->setText(r.oldPassword);
+        s.newAccountEdit->setText(r.newName);
+        s.newPasswordEdit->setText(r.newPassword);
+        s.repeatPasswordEdit->setText(r.repeated);
+        s.changeAccountButton->click();
         ASSERT_EQ(m_dialogs.calls().size(), 1);
         const DialogCall& call = m_dialogs.calls()[0];
         EXPECT_EQ(call.caption, kQueryCaption);
@@ -204,25 +205,25 @@ TEST_F(MainWindowTest, AccountChangeRefusalsAndChangeTakeEffectAtNextSignIn) {
     }
 
     // Keeping one's own name passes the "already used" check; Cancel changes nothing.
-    s.Edit16->setText(testing::kDemoUser);
-    s.Edit17->setText(testing::kDemoPassword);
-    s.Edit18->setText(testing::kDemoUser);
-    s.Edit19->setText(testing::kDemoPassword);
-    s.Edit20->setText(testing::kDemoPassword);
+    s.oldAccountEdit->setText(testing::kDemoUser);
+    s.oldPasswordEdit->setText(testing::kDemoPassword);
+    s.newAccountEdit->setText(testing::kDemoUser);
+    s.newPasswordEdit->setText(testing::kDemoPassword);
+    s.repeatPasswordEdit->setText(testing::kDemoPassword);
     m_dialogs.clearCalls();
     m_dialogs.pushAnswer(Dialogs::Answer::Cancel);
-    s.Button1->click();
+    s.changeAccountButton->click();
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(m_dialogs.calls()[0].text, u"真的要进行帐号密码更改吗?");
     EXPECT_EQ(m_dialogs.calls()[0].icon, Dialogs::Icon::Question);
     EXPECT_EQ(m_dialogs.calls()[0].buttons, Dialogs::Buttons::OkCancel);
 
-    s.Edit18->setText(newUser);
-    s.Edit19->setText(newPassword);
-    s.Edit20->setText(newPassword);
+    s.newAccountEdit->setText(newUser);
+    s.newPasswordEdit->setText(newPassword);
+    s.repeatPasswordEdit->setText(newPassword);
     m_dialogs.clearCalls();
     m_dialogs.pushAnswer(Dialogs::Answer::Ok);
-    s.Button1->click();
+    s.changeAccountButton->click();
     ASSERT_EQ(m_dialogs.calls().size(), 2);
     EXPECT_EQ(m_dialogs.calls()[1].text, u"帐号密码更改完毕!");
     EXPECT_EQ(m_dialogs.calls()[1].icon, Dialogs::Icon::Information);

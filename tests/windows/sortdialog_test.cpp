@@ -33,7 +33,7 @@ protected:
 
     ScriptedDialogs m_scripted;
     ScopedDialogs m_scope{m_scripted};
-    Tfrmkeltraorder m_dialog;
+    SortDialog m_dialog;
 };
 
 TEST_F(SortDialogTest, ParsesTheDisplayOrderIntoKeys) {

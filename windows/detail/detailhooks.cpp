@@ -1,15 +1,15 @@
-#include "ccbj.h"
+#include "containerwindow.h"
 #include "detailwindow.h"
-#include "jcbj.h"
+#include "inrecordwindow.h"
+#include "outlinewindow.h"
 #include "windows/main/mainhooks.h"
-#include "xhbj.h"
 
 namespace qadrex {
 
 void InstallDetailWindows() {
-    SetInDetailHook(&Tfrmjcbj::ShowInDetail);
-    SetContainerDetailHook(&Tfrmxhbj::ShowContainerDetail);
-    SetOutDetailHook(&Tfrmccbj::ShowOutDetail);
+    SetInDetailHook(&InRecordWindow::ShowInDetail);
+    SetContainerDetailHook(&ContainerWindow::ShowContainerDetail);
+    SetOutDetailHook(&OutLineWindow::ShowOutDetail);
 }
 
 } // namespace qadrex

@@ -4,7 +4,7 @@
 #include "core/system.h"
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
-#include "keltrapicture.h"
+#include "photopanel.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "widgets/waitwindow.h"
@@ -69,32 +69,32 @@ void PhotoPage::resetForShowing() {
     m_folder.reset(TempFolder() + TimestampName());
 }
 
-QList<TKeltraPicture*> PhotoPage::panels() const {
-    return m_content->findChildren<TKeltraPicture*>(QString(), Qt::FindDirectChildrenOnly);
+QList<PhotoPanel*> PhotoPage::panels() const {
+    return m_content->findChildren<PhotoPanel*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void PhotoPage::clearPanels() {
-    const QList<TKeltraPicture*> old = panels();
-    for (TKeltraPicture* panel : old)
+    const QList<PhotoPanel*> old = panels();
+    for (PhotoPanel* panel : old)
         delete panel;
     m_content->resize(m_area->viewport()->width(), 0);
     m_photoCount = 0;
 }
 
-TKeltraPicture* PhotoPage::addPanel(int index, int pictureId) {
-    auto* panel = new TKeltraPicture(m_content);
+PhotoPanel* PhotoPage::addPanel(int index, int pictureId) {
+    auto* panel = new PhotoPanel(m_content);
     const int width = m_area->width() - 21;
     panel->setGeometry(0, index * kPhotoPanelStep, width, panel->height());
     panel->setTag(index + 1);
 
-    panel->btndelete()->setEnabled(false);
-    panel->btnupdate()->setEnabled(false);
-    panel->btnselect()->setEnabled(false);
-    for (QPushButton* button : {panel->btnrefresh(), panel->btnsaveas(), panel->btndelete(),
-                                panel->btnupdate(), panel->btnselect()})
-        TKeltraPicture::setButtonTag(button, pictureId);
-    connect(panel->btnrefresh(), &QPushButton::clicked, this, [this, panel] { reloadPicture(panel); });
-    connect(panel->btnsaveas(), &QPushButton::clicked, this, [this, panel] { savePictureAs(panel); });
+    panel->deleteButton()->setEnabled(false);
+    panel->updateButton()->setEnabled(false);
+    panel->selectButton()->setEnabled(false);
+    for (QPushButton* button : {panel->refreshButton(), panel->saveAsButton(), panel->deleteButton(),
+                                panel->updateButton(), panel->selectButton()})
+        PhotoPanel::setButtonTag(button, pictureId);
+    connect(panel->refreshButton(), &QPushButton::clicked, this, [this, panel] { reloadPicture(panel); });
+    connect(panel->saveAsButton(), &QPushButton::clicked, this, [this, panel] { savePictureAs(panel); });
     connect(panel->image(), &PhotoImage::doubleClicked, this, [this, panel] { openInViewer(panel); });
     return panel;
 }
@@ -132,23 +132,24 @@ void PhotoPage::ShowPhotos(const QString& sql) {
 
             // Built hidden and shown when complete, so the area repaints once for the panel and
             // only when the panel lies in view.
-            TKeltraPicture* panel = addPanel(i, pictureId);
-            panel->lbx()->setText(QStringLiteral("序号:") + text(rows, QStringLiteral("x")));
-            panel->edtpicry()->setText(text(rows, QStringLiteral("picry")));
-            panel->edtpictime()->setText(text(rows, QStringLiteral("pictime")));
-            panel->edtbz()->clear();
-            panel->edtsrr()->setText(text(rows, QStringLiteral("srr")));
-            panel->edtsrrq()->setText(text(rows, QStringLiteral("srrq")));
-            panel->edtxgr()->setText(text(rows, QStringLiteral("xgr")));
-            panel->edtxgrq()->setText(text(rows, QStringLiteral("xgrq")));
-            panel->edtpicry()->resize(panel->edtsrr()->width(), panel->edtpicry()->height());
+            PhotoPanel* panel = addPanel(i, pictureId);
+            panel->numberLabel()->setText(QStringLiteral("序号:") + text(rows, QStringLiteral("x")));
+            panel->photographerEdit()->setText(text(rows, QStringLiteral("picry")));
+            panel->photoTimeEdit()->setText(text(rows, QStringLiteral("pictime")));
+            panel->remarkEdit()->clear();
+            panel->enteredByEdit()->setText(text(rows, QStringLiteral("srr")));
+            panel->enteredOnEdit()->setText(text(rows, QStringLiteral("srrq")));
+            panel->changedByEdit()->setText(text(rows, QStringLiteral("xgr")));
+            panel->changedOnEdit()->setText(text(rows, QStringLiteral("xgrq")));
+            panel->photographerEdit()->resize(panel->enteredByEdit()->width(),
+                                              panel->photographerEdit()->height());
             if (bytes.typeId() == QMetaType::QByteArray) {
                 const QByteArray data = bytes.toByteArray();
                 const QString file = m_folder.writePicture(pictureId, data);
-                panel->lbsize()->setText(QStringLiteral("大小:") +
-                                         QString::number(QFileInfo(file).size() / 1024) +
-                                         QStringLiteral("K"));
-                panel->lbsize()->adjustSize();
+                panel->sizeLabel()->setText(QStringLiteral("大小:") +
+                                            QString::number(QFileInfo(file).size() / 1024) +
+                                            QStringLiteral("K"));
+                panel->sizeLabel()->adjustSize();
                 panel->image()->setPictureData(data);
                 panel->image()->setObjectName(QStringLiteral("jc") + QString::number(pictureId));
             }
@@ -164,8 +165,8 @@ void PhotoPage::ShowPhotos(const QString& sql) {
     Q_EMIT photosListed(m_photoCount);
 }
 
-void PhotoPage::reloadPicture(TKeltraPicture* panel) {
-    const int pictureId = TKeltraPicture::buttonTag(panel->btnrefresh());
+void PhotoPage::reloadPicture(PhotoPanel* panel) {
+    const int pictureId = PhotoPanel::buttonTag(panel->refreshButton());
     const QVariant bytes = ReadPicture(pictureId);
     if (bytes.typeId() == QMetaType::QByteArray) {
         const QByteArray data = bytes.toByteArray();
@@ -181,7 +182,7 @@ void PhotoPage::reloadPicture(TKeltraPicture* panel) {
                       Dialogs::Buttons::Ok);
 }
 
-void PhotoPage::savePictureAs(TKeltraPicture* panel) {
+void PhotoPage::savePictureAs(PhotoPanel* panel) {
     if (panel->image()->isEmpty())
         return;
     QString name = dialogs().saveFileName(QString(), QString(), QStringLiteral("jpeg文件(*.jpg)|*.jpg"));
@@ -206,7 +207,7 @@ void PhotoPage::savePictureAs(TKeltraPicture* panel) {
         throw PhotoFileError(QStringLiteral("Cannot create file \"") + name + QStringLiteral("\"."));
 }
 
-void PhotoPage::openInViewer(TKeltraPicture* panel) {
+void PhotoPage::openInViewer(PhotoPanel* panel) {
     if (panel->image()->isEmpty() || !m_folder.exists())
         return;
     const QString file = m_folder.path() + panel->image()->objectName() + QStringLiteral(".jpg");

@@ -11,7 +11,7 @@ class QScrollArea;
 
 namespace qadrex {
 
-class TKeltraPicture;
+class PhotoPanel;
 
 /** Opens a file with the desktop's default program for it; returns whether that started. */
 using FileOpener = std::function<bool(const QString& fileName)>;
@@ -49,22 +49,22 @@ public:
     const PhotoFolder& photoFolder() const { return m_folder; }
     int photoCount() const { return m_photoCount; }
     /** The panels in list order. */
-    QList<TKeltraPicture*> panels() const;
+    QList<PhotoPanel*> panels() const;
     QScrollArea* scrollArea() const { return m_area; }
 
     /** Reads the panel's picture again from the server (the reload button). */
-    void reloadPicture(TKeltraPicture* panel);
+    void reloadPicture(PhotoPanel* panel);
     /** Saves the panel's picture to a file the user picks (the save-as button). */
-    void savePictureAs(TKeltraPicture* panel);
+    void savePictureAs(PhotoPanel* panel);
     /** Opens the panel's picture file in the system viewer (a double-click on the picture). */
-    void openInViewer(TKeltraPicture* panel);
+    void openInViewer(PhotoPanel* panel);
 
 Q_SIGNALS:
     /** The photos were listed; count is the number of panels. */
     void photosListed(int count);
 
 private:
-    TKeltraPicture* addPanel(int index, int pictureId);
+    PhotoPanel* addPanel(int index, int pictureId);
     void clearPanels();
 
     QScrollArea* m_area;

@@ -16,7 +16,7 @@
 
 namespace qadrex {
 
-const QString Tfrmkeltraorder::kNoKey = QStringLiteral("<无>");
+const QString SortDialog::kNoKey = QStringLiteral("<无>");
 
 namespace {
 
@@ -27,10 +27,10 @@ constexpr std::pair<int, int> kDuplicateChecks[] = {{1, 2}, {1, 3}, {3, 2}, {1, 
 
 } // namespace
 
-Tfrmkeltraorder::Tfrmkeltraorder(QWidget* parent)
+SortDialog::SortDialog(QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint) {
-    setObjectName(QStringLiteral("frmkeltraorder"));
+    setObjectName(QStringLiteral("sortDialog"));
     setWindowTitle(QStringLiteral("排序"));
     setFixedSize(291, 300);
 
@@ -40,11 +40,11 @@ Tfrmkeltraorder::Tfrmkeltraorder(QWidget* parent)
         auto* row = new QHBoxLayout(group);
         Key& key = m_keys.at(i);
         key.list = new QComboBox(group);
-        key.list->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
+        key.list->setObjectName(QStringLiteral("keyList%1").arg(i + 1));
         key.ascending = new QRadioButton(QStringLiteral("升序"), group);
-        key.ascending->setObjectName(QStringLiteral("rb%1").arg(2 * i + 1));
+        key.ascending->setObjectName(QStringLiteral("ascendingButton%1").arg(i + 1));
         key.descending = new QRadioButton(QStringLiteral("降序"), group);
-        key.descending->setObjectName(QStringLiteral("rb%1").arg(2 * i + 2));
+        key.descending->setObjectName(QStringLiteral("descendingButton%1").arg(i + 1));
         key.ascending->setChecked(true);
         auto* buttons = new QButtonGroup(group);
         buttons->addButton(key.ascending);
@@ -61,25 +61,25 @@ Tfrmkeltraorder::Tfrmkeltraorder(QWidget* parent)
     buttonRow->addWidget(m_ok);
     buttonRow->addWidget(m_cancel);
     layout->addLayout(buttonRow);
-    connect(m_ok, &QPushButton::clicked, this, &Tfrmkeltraorder::confirm);
+    connect(m_ok, &QPushButton::clicked, this, &SortDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tfrmkeltraorder::setFields(const QStringList& fieldNames, const QStringList& displayNames) {
+void SortDialog::setFields(const QStringList& fieldNames, const QStringList& displayNames) {
     m_fieldNames = fieldNames;
     m_displayNames = displayNames;
 }
 
-void Tfrmkeltraorder::setDisplayOrder(const QString& displayOrder) {
+void SortDialog::setDisplayOrder(const QString& displayOrder) {
     m_inputOrder = displayOrder;
 }
 
-void Tfrmkeltraorder::setTitle(const QString& title, const QString& subtitle) {
+void SortDialog::setTitle(const QString& title, const QString& subtitle) {
     m_title = title;
     m_subtitle = subtitle;
 }
 
-void Tfrmkeltraorder::ParseSortOrder() {
+void SortDialog::ParseSortOrder() {
     for (Key& key : m_keys) {
         key.list->clear();
         key.list->addItem(kNoKey);
@@ -114,7 +114,7 @@ void Tfrmkeltraorder::ParseSortOrder() {
     setWindowTitle(caption);
 }
 
-bool Tfrmkeltraorder::BuildSortOrder() {
+bool SortDialog::BuildSortOrder() {
     auto chosen = [this](int n) { return keyList(n)->currentText(); };
     for (const auto& [a, b] : kDuplicateChecks) {
         if (chosen(a) == kNoKey || chosen(b) == kNoKey || chosen(a) != chosen(b)) {
@@ -144,18 +144,18 @@ bool Tfrmkeltraorder::BuildSortOrder() {
     return true;
 }
 
-void Tfrmkeltraorder::confirm() {
+void SortDialog::confirm() {
     if (BuildSortOrder()) {
         accept();
     }
 }
 
-void Tfrmkeltraorder::showEvent(QShowEvent* event) {
+void SortDialog::showEvent(QShowEvent* event) {
     ParseSortOrder();
     QDialog::showEvent(event);
 }
 
-void Tfrmkeltraorder::keyPressEvent(QKeyEvent* event) {
+void SortDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         OpenHelpPage(QStringLiteral("frmkeltraorder"));
         return;

@@ -11,7 +11,7 @@ class QRadioButton;
 namespace qadrex {
 
 /** The multi-key sort dialog: up to four keys, each ascending or descending. */
-class Tfrmkeltraorder : public QDialog {
+class SortDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -21,7 +21,7 @@ public:
     /** The list item that stands for "no key". */
     static const QString kNoKey;
 
-    explicit Tfrmkeltraorder(QWidget* parent = nullptr);
+    explicit SortDialog(QWidget* parent = nullptr);
 
     /** Sets the field names and the parallel display names (same length, same order). */
     void setFields(const QStringList& fieldNames, const QStringList& displayNames);

@@ -46,68 +46,68 @@ DatePicker* picker(QWidget* tab) {
 
 } // namespace
 
-TInSearchTabs::TInSearchTabs(QWidget* parent) : QTabWidget(parent) {
+InSearchTabs::InSearchTabs(QWidget* parent) : QTabWidget(parent) {
     const QString exact = QStringLiteral("精确查找");
     const QString like = QStringLiteral("近似查找");
 
     QWidget* tab = addSearchTab(QStringLiteral("进仓编号"));
-    dtp11 = picker(tab);
-    Label23 = new QLabel(tab);
-    tab->layout()->addWidget(Label23);
-    dtp12 = picker(tab);
+    numberFromDate = picker(tab);
+    numberDateLabel = new QLabel(tab);
+    tab->layout()->addWidget(numberDateLabel);
+    numberToDate = picker(tab);
     tab->layout()->addWidget(new QLabel(QStringLiteral("状态"), tab));
-    ComboBox4 = new QComboBox(tab);
-    ComboBox4->addItems(InNumberStatusItems());
-    ComboBox4->setCurrentIndex(int(InNumberStatus::All));
-    tab->layout()->addWidget(ComboBox4);
-    Edit1 = textBox(tab, QStringLiteral("进仓编号包含文字"), true);
+    numberStatusPicker = new QComboBox(tab);
+    numberStatusPicker->addItems(InNumberStatusItems());
+    numberStatusPicker->setCurrentIndex(int(InNumberStatus::All));
+    tab->layout()->addWidget(numberStatusPicker);
+    numberEdit = textBox(tab, QStringLiteral("进仓编号包含文字"), true);
     btnNumberExact = button(tab, exact);
     btnNumberLike = button(tab, like);
 
     tab = addSearchTab(QStringLiteral("货物名称"));
-    dtp5 = picker(tab);
+    goodsFromDate = picker(tab);
     tab->layout()->addWidget(new QLabel(QStringLiteral("<=预进日期<="), tab));
-    dtp6 = picker(tab);
-    Edit2 = textBox(tab, QStringLiteral("货物名称"), false);
-    Edit6 = textBox(tab, QStringLiteral("货号"), false);
+    goodsToDate = picker(tab);
+    goodsEdit = textBox(tab, QStringLiteral("货物名称"), false);
+    goodsArticleEdit = textBox(tab, QStringLiteral("货号"), false);
     btnGoods = button(tab, exact);
 
     tab = addSearchTab(QStringLiteral("送货单位"));
-    dtp7 = picker(tab);
+    deliveryFromDate = picker(tab);
     tab->layout()->addWidget(new QLabel(QStringLiteral("<=进仓日期<="), tab));
-    dtp8 = picker(tab);
-    Edit3 = textBox(tab, QStringLiteral("送货单位"), false);
+    deliveryToDate = picker(tab);
+    deliveryEdit = textBox(tab, QStringLiteral("送货单位"), false);
     btnDelivery = button(tab, exact);
 
     tab = addSearchTab(QStringLiteral("唛头"));
-    Edit4 = textBox(tab, QStringLiteral("唛头包含文字"), true);
+    marksEdit = textBox(tab, QStringLiteral("唛头包含文字"), true);
     btnMarksExact = button(tab, exact);
     btnMarksLike = button(tab, like);
 
     tab = addSearchTab(QStringLiteral("数量"));
-    ComboBox1 = new QComboBox(tab);
-    ComboBox1->addItems(QuantityItems());
-    tab->layout()->addWidget(ComboBox1);
-    ComboBox2 = new QComboBox(tab);
-    ComboBox2->addItems(ComparisonItems());
-    tab->layout()->addWidget(ComboBox2);
-    Edit5 = new QLineEdit(QStringLiteral("0"), tab);
-    InstallNumberKeyFilter(Edit5, true);
-    tab->layout()->addWidget(Edit5);
+    quantityFieldPicker = new QComboBox(tab);
+    quantityFieldPicker->addItems(QuantityItems());
+    tab->layout()->addWidget(quantityFieldPicker);
+    comparisonPicker = new QComboBox(tab);
+    comparisonPicker->addItems(ComparisonItems());
+    tab->layout()->addWidget(comparisonPicker);
+    quantityEdit = new QLineEdit(QStringLiteral("0"), tab);
+    InstallNumberKeyFilter(quantityEdit, true);
+    tab->layout()->addWidget(quantityEdit);
     btnQuantity = button(tab, exact);
 
     tab = addSearchTab(QStringLiteral("合同号"));
-    Edit7 = textBox(tab, QStringLiteral("合同号包含文字"), true);
+    contractEdit = textBox(tab, QStringLiteral("合同号包含文字"), true);
     btnContractExact = button(tab, exact);
     btnContractLike = button(tab, like);
 
     tab = addSearchTab(QStringLiteral("进仓备注"));
-    Edit8 = textBox(tab, QStringLiteral("进仓备注包含文字"), false);
+    remarkEdit = textBox(tab, QStringLiteral("进仓备注包含文字"), false);
     btnRemarkExact = button(tab, exact);
     btnRemarkLike = button(tab, like);
 
     tab = addSearchTab(QStringLiteral("货号"));
-    Edit21 = textBox(tab, QStringLiteral("货号包含文字"), true);
+    articleEdit = textBox(tab, QStringLiteral("货号包含文字"), true);
     btnArticleExact = button(tab, exact);
     btnArticleLike = button(tab, like);
 
@@ -115,17 +115,17 @@ TInSearchTabs::TInSearchTabs(QWidget* parent) : QTabWidget(parent) {
         static_cast<QHBoxLayout*>(widget(i)->layout())->addStretch(1);
 
     // The date boxes of the goods and delivery searches start ticked and then keep the user's choice.
-    for (DatePicker* p : {dtp5, dtp6, dtp7, dtp8})
+    for (DatePicker* p : {goodsFromDate, goodsToDate, deliveryFromDate, deliveryToDate})
         p->setChecked(true);
-    ComboBox4Change();
+    numberStatusChanged();
 
     connect(btnNumberExact, &QPushButton::clicked, this, [this] { searchInNumber(true); });
     connect(btnNumberLike, &QPushButton::clicked, this, [this] { searchInNumber(false); });
-    connect(btnGoods, &QPushButton::clicked, this, &TInSearchTabs::searchGoods);
-    connect(btnDelivery, &QPushButton::clicked, this, &TInSearchTabs::searchDelivery);
+    connect(btnGoods, &QPushButton::clicked, this, &InSearchTabs::searchGoods);
+    connect(btnDelivery, &QPushButton::clicked, this, &InSearchTabs::searchDelivery);
     connect(btnMarksExact, &QPushButton::clicked, this, [this] { searchMarks(true); });
     connect(btnMarksLike, &QPushButton::clicked, this, [this] { searchMarks(false); });
-    connect(btnQuantity, &QPushButton::clicked, this, &TInSearchTabs::searchQuantity);
+    connect(btnQuantity, &QPushButton::clicked, this, &InSearchTabs::searchQuantity);
     connect(btnContractExact, &QPushButton::clicked, this, [this] { searchContract(true); });
     connect(btnContractLike, &QPushButton::clicked, this, [this] { searchContract(false); });
     connect(btnRemarkExact, &QPushButton::clicked, this, [this] { searchRemark(true); });
@@ -134,111 +134,113 @@ TInSearchTabs::TInSearchTabs(QWidget* parent) : QTabWidget(parent) {
     connect(btnArticleLike, &QPushButton::clicked, this, [this] { searchArticle(false); });
 
     // Enter runs the exact search, except in the shipping-marks and remark boxes.
-    OnEnter(Edit1, [this] { searchInNumber(true); });
-    OnEnter(Edit2, [this] { searchGoods(); });
-    OnEnter(Edit6, [this] { searchGoods(); });
-    OnEnter(Edit3, [this] { searchDelivery(); });
-    OnEnter(Edit4, [this] { searchMarks(false); });
-    OnEnter(Edit5, [this] { searchQuantity(); });
-    OnEnter(Edit7, [this] { searchContract(true); });
-    OnEnter(Edit8, [this] { searchRemark(false); });
-    OnEnter(Edit21, [this] { searchArticle(true); });
+    OnEnter(numberEdit, [this] { searchInNumber(true); });
+    OnEnter(goodsEdit, [this] { searchGoods(); });
+    OnEnter(goodsArticleEdit, [this] { searchGoods(); });
+    OnEnter(deliveryEdit, [this] { searchDelivery(); });
+    OnEnter(marksEdit, [this] { searchMarks(false); });
+    OnEnter(quantityEdit, [this] { searchQuantity(); });
+    OnEnter(contractEdit, [this] { searchContract(true); });
+    OnEnter(remarkEdit, [this] { searchRemark(false); });
+    OnEnter(articleEdit, [this] { searchArticle(true); });
 
-    connect(ComboBox4, &QComboBox::currentIndexChanged, this, &TInSearchTabs::ComboBox4Change);
-    connect(this, &QTabWidget::currentChanged, this, &TInSearchTabs::tabShown);
+    connect(numberStatusPicker, &QComboBox::currentIndexChanged, this, &InSearchTabs::numberStatusChanged);
+    connect(this, &QTabWidget::currentChanged, this, &InSearchTabs::tabShown);
 }
 
-QWidget* TInSearchTabs::addSearchTab(const QString& title) {
+QWidget* InSearchTabs::addSearchTab(const QString& title) {
     auto* page = new QWidget(this);
     new QHBoxLayout(page);
     addTab(page, title);
     return page;
 }
 
-void TInSearchTabs::showFirstTab() {
+void InSearchTabs::showFirstTab() {
     if (currentIndex() == 0)
         tabShown(0);
     else
         setCurrentIndex(0);
 }
 
-void TInSearchTabs::tabShown(int index) {
+void InSearchTabs::tabShown(int index) {
     const QDate today = QDate::currentDate();
     switch (index) {
     case 0:
-        for (DatePicker* p : {dtp11, dtp12}) {
+        for (DatePicker* p : {numberFromDate, numberToDate}) {
             p->setDate(today);
             p->setChecked(false);
         }
         break;
     case 1:
-        dtp5->setDate(today);
-        dtp6->setDate(today);
+        goodsFromDate->setDate(today);
+        goodsToDate->setDate(today);
         break;
     case 2:
-        dtp7->setDate(today);
-        dtp8->setDate(today);
+        deliveryFromDate->setDate(today);
+        deliveryToDate->setDate(today);
         break;
     case 4:
-        ComboBox1->setCurrentIndex(0);
-        ComboBox2->setCurrentIndex(0);
+        quantityFieldPicker->setCurrentIndex(0);
+        comparisonPicker->setCurrentIndex(0);
         break;
     default:
         break;
     }
 }
 
-void TInSearchTabs::ComboBox4Change() {
-    Label23->setText(InNumberDateLabel(InNumberStatus(std::max(0, ComboBox4->currentIndex()))));
+void InSearchTabs::numberStatusChanged() {
+    numberDateLabel->setText(
+        InNumberDateLabel(InNumberStatus(std::max(0, numberStatusPicker->currentIndex()))));
 }
 
-void TInSearchTabs::run(const std::optional<QString>& sql) {
+void InSearchTabs::run(const std::optional<QString>& sql) {
     if (sql)
         OpenDataSet(rdm()->dy1, *sql);
 }
 
-void TInSearchTabs::searchInNumber(bool exact) {
+void InSearchTabs::searchInNumber(bool exact) {
     InNumberSearch search;
-    search.text = Edit1->text();
+    search.text = numberEdit->text();
     search.exact = exact;
-    search.status = InNumberStatus(std::max(0, ComboBox4->currentIndex()));
-    search.from = pickedDate(dtp11);
-    search.to = pickedDate(dtp12);
+    search.status = InNumberStatus(std::max(0, numberStatusPicker->currentIndex()));
+    search.from = pickedDate(numberFromDate);
+    search.to = pickedDate(numberToDate);
     search.forwarderIds = Session.ForwarderIds;
     run(InNumberSearchQuery(search));
 }
 
-void TInSearchTabs::searchGoods() {
-    run(GoodsSearchQuery(pickedDate(dtp5), pickedDate(dtp6), Edit2->text(), Edit6->text(),
-                         Session.ForwarderIds));
+void InSearchTabs::searchGoods() {
+    run(GoodsSearchQuery(pickedDate(goodsFromDate), pickedDate(goodsToDate), goodsEdit->text(),
+                         goodsArticleEdit->text(), Session.ForwarderIds));
 }
 
-void TInSearchTabs::searchDelivery() {
-    run(DeliverySearchQuery(pickedDate(dtp7), pickedDate(dtp8), Edit3->text(), Session.ForwarderIds));
-}
-
-void TInSearchTabs::searchMarks(bool exact) {
-    run(InTextSearchQuery(InTextField::ShippingMarks, Edit4->text(), exact, Session.ForwarderIds));
-}
-
-void TInSearchTabs::searchQuantity() {
-    if (!CheckFloatEdit(Edit5))
-        return;
-    run(QuantitySearchQuery(QuantityColumn(std::max(0, ComboBox1->currentIndex())),
-                            Comparison(std::max(0, ComboBox2->currentIndex())), Edit5->text(),
+void InSearchTabs::searchDelivery() {
+    run(DeliverySearchQuery(pickedDate(deliveryFromDate), pickedDate(deliveryToDate), deliveryEdit->text(),
                             Session.ForwarderIds));
 }
 
-void TInSearchTabs::searchContract(bool exact) {
-    run(InTextSearchQuery(InTextField::Contract, Edit7->text(), exact, Session.ForwarderIds));
+void InSearchTabs::searchMarks(bool exact) {
+    run(InTextSearchQuery(InTextField::ShippingMarks, marksEdit->text(), exact, Session.ForwarderIds));
 }
 
-void TInSearchTabs::searchRemark(bool exact) {
-    run(InTextSearchQuery(InTextField::Remark, Edit8->text(), exact, Session.ForwarderIds));
+void InSearchTabs::searchQuantity() {
+    if (!CheckFloatEdit(quantityEdit))
+        return;
+    run(QuantitySearchQuery(QuantityColumn(std::max(0, quantityFieldPicker->currentIndex())),
+                            Comparison(std::max(0, comparisonPicker->currentIndex())), quantityEdit->text(),
+                            Session.ForwarderIds));
 }
 
-void TInSearchTabs::searchArticle(bool exact) {
-    run(InTextSearchQuery(InTextField::ArticleNumber, Edit21->text(), exact, Session.ForwarderIds));
+void InSearchTabs::searchContract(bool exact) {
+    run(InTextSearchQuery(InTextField::Contract, contractEdit->text(), exact, Session.ForwarderIds));
+}
+
+void InSearchTabs::searchRemark(bool exact) {
+    run(InTextSearchQuery(InTextField::Remark, remarkEdit->text(), exact, Session.ForwarderIds));
+}
+
+void InSearchTabs::searchArticle(bool exact) {
+    run(InTextSearchQuery(InTextField::ArticleNumber, articleEdit->text(), exact, Session.ForwarderIds));
 }
 
 } // namespace qadrex

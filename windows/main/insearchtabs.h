@@ -14,50 +14,50 @@ namespace qadrex {
 class DatePicker;
 
 /** The eight warehouse-in search tabs below the 进仓 list; every search fills rdm.dy1. */
-class TInSearchTabs : public QTabWidget {
+class InSearchTabs : public QTabWidget {
     Q_OBJECT
 
 public:
-    explicit TInSearchTabs(QWidget* parent = nullptr);
+    explicit InSearchTabs(QWidget* parent = nullptr);
 
     // 进仓编号
-    DatePicker* dtp11;
-    QLabel* Label23;
-    DatePicker* dtp12;
-    QComboBox* ComboBox4;
-    QLineEdit* Edit1;
+    DatePicker* numberFromDate;
+    QLabel* numberDateLabel;
+    DatePicker* numberToDate;
+    QComboBox* numberStatusPicker;
+    QLineEdit* numberEdit;
     QPushButton* btnNumberExact;
     QPushButton* btnNumberLike;
     // 货物名称
-    DatePicker* dtp5;
-    DatePicker* dtp6;
-    QLineEdit* Edit2;
-    QLineEdit* Edit6;
+    DatePicker* goodsFromDate;
+    DatePicker* goodsToDate;
+    QLineEdit* goodsEdit;
+    QLineEdit* goodsArticleEdit;
     QPushButton* btnGoods;
     // 送货单位
-    DatePicker* dtp7;
-    DatePicker* dtp8;
-    QLineEdit* Edit3;
+    DatePicker* deliveryFromDate;
+    DatePicker* deliveryToDate;
+    QLineEdit* deliveryEdit;
     QPushButton* btnDelivery;
     // 唛头
-    QLineEdit* Edit4;
+    QLineEdit* marksEdit;
     QPushButton* btnMarksExact;
     QPushButton* btnMarksLike;
     // 数量
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Edit5;
+    QComboBox* quantityFieldPicker;
+    QComboBox* comparisonPicker;
+    QLineEdit* quantityEdit;
     QPushButton* btnQuantity;
     // 合同号
-    QLineEdit* Edit7;
+    QLineEdit* contractEdit;
     QPushButton* btnContractExact;
     QPushButton* btnContractLike;
     // 进仓备注
-    QLineEdit* Edit8;
+    QLineEdit* remarkEdit;
     QPushButton* btnRemarkExact;
     QPushButton* btnRemarkLike;
     // 货号
-    QLineEdit* Edit21;
+    QLineEdit* articleEdit;
     QPushButton* btnArticleExact;
     QPushButton* btnArticleLike;
 
@@ -76,7 +76,7 @@ public:
     void searchArticle(bool exact);
 
     /** The 进仓编号 status list changed: only the date label follows. */
-    void ComboBox4Change();
+    void numberStatusChanged();
 
 private:
     QWidget* addSearchTab(const QString& title);

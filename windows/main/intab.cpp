@@ -46,33 +46,33 @@ QVariant sumOf(ClientDataSet& dataSet, const QString& field) {
 
 } // namespace
 
-TInTab::TInTab(QComboBox* forwarderPicker, QWidget* parent)
+InTab::InTab(QComboBox* forwarderPicker, QWidget* parent)
     : QWidget(parent), m_forwarderPicker(forwarderPicker) {
     auto* top = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("刷新(&R)"), this);
-    BitBtn1->setAutoDefault(false);
-    dtp1 = PlainDatePicker(this);
-    Label1 = new QLabel(this);
-    dtp2 = PlainDatePicker(this);
-    ComboBox3 = new QComboBox(this);
-    ComboBox3->addItems(InStatusItems());
-    CheckBox1 = new QCheckBox(QStringLiteral("自动刷新"), this);
-    PDJButton1 = ListPrintButton(this, [this](QMenu* menu) { PDJButton1Popup(menu); });
-    top->addWidget(BitBtn1);
-    top->addWidget(dtp1);
-    top->addWidget(Label1);
-    top->addWidget(dtp2);
+    refreshButton = new QPushButton(QStringLiteral("刷新(&R)"), this);
+    refreshButton->setAutoDefault(false);
+    fromDate = PlainDatePicker(this);
+    dateLabel = new QLabel(this);
+    toDate = PlainDatePicker(this);
+    statusPicker = new QComboBox(this);
+    statusPicker->addItems(InStatusItems());
+    autoRefreshBox = new QCheckBox(QStringLiteral("自动刷新"), this);
+    printButton = ListPrintButton(this, [this](QMenu* menu) { fillPrintMenu(menu); });
+    top->addWidget(refreshButton);
+    top->addWidget(fromDate);
+    top->addWidget(dateLabel);
+    top->addWidget(toDate);
     top->addWidget(new QLabel(QStringLiteral("状态"), this));
-    top->addWidget(ComboBox3);
-    top->addWidget(CheckBox1);
+    top->addWidget(statusPicker);
+    top->addWidget(autoRefreshBox);
     top->addStretch(1);
-    top->addWidget(PDJButton1);
+    top->addWidget(printButton);
 
-    DBGrid1 = new DataGrid(this);
+    recordGrid = new DataGrid(this);
     if (DataModule* module = rdm())
-        DBGrid1->setDataSet(&module->dy1);
-    DBGrid1->setRowColorHook([this](int row) -> std::optional<QColor> {
-        ClientDataSet* d = DBGrid1->dataSet();
+        recordGrid->setDataSet(&module->dy1);
+    recordGrid->setRowColorHook([this](int row) -> std::optional<QColor> {
+        ClientDataSet* d = recordGrid->dataSet();
         if (!d || d->isEmpty())
             return std::nullopt;
         const int jcqr = d->fieldIndex(QStringLiteral("jcqr"));
@@ -84,25 +84,25 @@ TInTab::TInTab(QComboBox* forwarderPicker, QWidget* parent)
         return QColor::fromRgb(kPreAllocatedRowColor);
     });
 
-    searches = new TInSearchTabs(this);
-    DBNavigator1 = new RecordNavigator([] { return rdm() ? &rdm()->dy1 : nullptr; }, this);
+    searches = new InSearchTabs(this);
+    navigator = new RecordNavigator([] { return rdm() ? &rdm()->dy1 : nullptr; }, this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(searches, 1);
-    bottom->addWidget(DBNavigator1, 0, Qt::AlignRight | Qt::AlignTop);
+    bottom->addWidget(navigator, 0, Qt::AlignRight | Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(recordGrid, 1);
     layout->addLayout(bottom);
 
-    ComboBox3->setCurrentIndex(int(InStatus::PreAllocatedAndInStock));
-    ComboBox3Change();
-    connect(BitBtn1, &QPushButton::clicked, this, &TInTab::BitBtn1Click);
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, &TInTab::ComboBox3Change);
-    connect(DBGrid1, &DataGrid::doubleClicked, this, &TInTab::DBGrid1DblClick);
+    statusPicker->setCurrentIndex(int(InStatus::PreAllocatedAndInStock));
+    statusChanged();
+    connect(refreshButton, &QPushButton::clicked, this, &InTab::refreshClicked);
+    connect(statusPicker, &QComboBox::currentIndexChanged, this, &InTab::statusChanged);
+    connect(recordGrid, &DataGrid::doubleClicked, this, &InTab::gridDoubleClicked);
 }
 
-void TInTab::createColumns() {
+void InTab::createColumns() {
     static const struct {
         const char* caption;
         const char* field;
@@ -117,17 +117,17 @@ void TInTab::createColumns() {
         {"车号", "ch", 72},       {"唛头", "mt", 115},       {"仓库号", "ckh", 50},
         {"合同号", "hth", 70},    {"备注", "bz2", 200},
     };
-    DBGrid1->clearColumns();
+    recordGrid->clearColumns();
     for (const auto& c : columns)
-        AddGridColumn(*DBGrid1, QString::fromUtf8(c.caption), QString::fromUtf8(c.field), QString(), true,
+        AddGridColumn(*recordGrid, QString::fromUtf8(c.caption), QString::fromUtf8(c.field), QString(), true,
                       FooterKind::None, c.width);
 }
 
-void TInTab::QueryInList() {
+void InTab::QueryInList() {
     InListFilter filter;
-    filter.from = dtp1->date();
-    filter.to = dtp2->date();
-    filter.status = InStatus(std::max(0, ComboBox3->currentIndex()));
+    filter.from = fromDate->date();
+    filter.to = toDate->date();
+    filter.status = InStatus(std::max(0, statusPicker->currentIndex()));
     filter.forwarder = m_forwarderPicker->currentText();
     filter.forwarderIds = Session.ForwarderIds;
     ClientDataSet& dy1 = rdm()->dy1;
@@ -135,7 +135,7 @@ void TInTab::QueryInList() {
     dy1.last();
 }
 
-void TInTab::ShowInTotals(ClientDataSet& dataSet) {
+void InTab::ShowInTotals(ClientDataSet& dataSet) {
     if (const auto bzcc = dataSet.findField(QStringLiteral("bzcc")); bzcc && !bzcc->hasOnGetText())
         bzcc->setOnGetText([](const Field& field) { return field.text(); });
     Q_EMIT recordCountShown(QStringLiteral("总记录:") + QString::number(dataSet.recordCount()));
@@ -144,21 +144,21 @@ void TInTab::ShowInTotals(ClientDataSet& dataSet) {
                                     sumOf(dataSet, QStringLiteral("tj"))));
 }
 
-void TInTab::BitBtn1Click() {
-    DBGrid1->setFocus();
+void InTab::refreshClicked() {
+    recordGrid->setFocus();
     QueryInList();
 }
 
-void TInTab::ComboBox3Change() {
-    Label1->setText(InListDateLabel(InStatus(std::max(0, ComboBox3->currentIndex()))));
+void InTab::statusChanged() {
+    dateLabel->setText(InListDateLabel(InStatus(std::max(0, statusPicker->currentIndex()))));
 }
 
-void TInTab::DBGrid1DblClick() {
+void InTab::gridDoubleClicked() {
     if (rdm() && !rdm()->dy1.isEmpty())
         ShowInDetail();
 }
 
-void TInTab::PDJButton1Popup(QMenu* menu) {
+void InTab::fillPrintMenu(QMenu* menu) {
     menu->addAction(QStringLiteral("打印设计"), this, &ShowPrintingUnavailable);
     menu->addSeparator();
     AddPlanItems(menu, rdm()->dt1, PlanNamesQuery(kInListPrintCategory, true),

@@ -18,7 +18,7 @@ namespace qadrex {
 class ClientDataSet;
 class DataGrid;
 class RecordNavigator;
-class TInSearchTabs;
+class InSearchTabs;
 
 /** Background of a pre-allocated record's row in the warehouse-in list. */
 inline constexpr QRgb kPreAllocatedRowColor = qRgb(211, 232, 250);
@@ -30,23 +30,23 @@ QString PlainTotal(const QVariant& total);
 QString InTotalsText(const QVariant& pieces, const QVariant& grossWeight, const QVariant& volume);
 
 /** The 进仓 tab: top bar, the warehouse-in list of rdm.dy1 and the search tabs below it. */
-class TInTab : public QWidget {
+class InTab : public QWidget {
     Q_OBJECT
 
 public:
     /** forwarderPicker is the main window's forwarder list (read by QueryInList only). */
-    TInTab(QComboBox* forwarderPicker, QWidget* parent = nullptr);
+    InTab(QComboBox* forwarderPicker, QWidget* parent = nullptr);
 
-    QPushButton* BitBtn1;
-    QDateEdit* dtp1;
-    QLabel* Label1;
-    QDateEdit* dtp2;
-    QComboBox* ComboBox3;
-    QCheckBox* CheckBox1;
-    QToolButton* PDJButton1;
-    DataGrid* DBGrid1;
-    RecordNavigator* DBNavigator1;
-    TInSearchTabs* searches;
+    QPushButton* refreshButton;
+    QDateEdit* fromDate;
+    QLabel* dateLabel;
+    QDateEdit* toDate;
+    QComboBox* statusPicker;
+    QCheckBox* autoRefreshBox;
+    QToolButton* printButton;
+    DataGrid* recordGrid;
+    RecordNavigator* navigator;
+    InSearchTabs* searches;
 
     /** Creates the grid's columns, each with a title button. */
     void createColumns();
@@ -56,13 +56,13 @@ public:
     /** After-open handler of rdm.dy1: full bzcc text, record count and totals. */
     void ShowInTotals(ClientDataSet& dataSet);
     /** "刷新(&R)". */
-    void BitBtn1Click();
+    void refreshClicked();
     /** The status list changed: only the date label follows. */
-    void ComboBox3Change();
+    void statusChanged();
     /** Double-click on the grid: the detail window when the list has rows. */
-    void DBGrid1DblClick();
+    void gridDoubleClicked();
     /** Rebuilds the list-print menu. */
-    void PDJButton1Popup(QMenu* menu);
+    void fillPrintMenu(QMenu* menu);
 
 Q_SIGNALS:
     /** Panel 1 text after the list was filled. */

@@ -58,7 +58,7 @@ void ShowPrintingUnavailable() {
 }
 
 void ShowMainWindow(QWidget* loginWindow) {
-    Tfrmjc window(loginWindow);
+    MainWindow window(loginWindow);
     window.exec();
 }
 

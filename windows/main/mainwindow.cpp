@@ -41,49 +41,50 @@ QDate daysBack(const QString& days) {
 
 } // namespace
 
-Tfrmjc::Tfrmjc(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("frmjc"));
-    Timer1 = new RefreshTimer(this);
-    Timer2 = new RefreshTimer(this);
+    setObjectName(QStringLiteral("mainWindow"));
+    inListTimer = new RefreshTimer(this);
+    outListTimer = new RefreshTimer(this);
 
-    PageControl1 = new QTabWidget(this);
-    ComboBox6 = new QComboBox(this);
-    Label6 = new QLabel(QStringLiteral(" 贷代"), this);
-    inTab = new TInTab(ComboBox6, PageControl1);
-    outTab = new TOutTab(ComboBox6, PageControl1);
-    settingsTab = new TSettingsTab({Timer1, Timer2, inTab->CheckBox1, outTab->CheckBox2}, PageControl1);
-    PageControl1->addTab(inTab, QStringLiteral("进仓"));
-    PageControl1->addTab(outTab, QStringLiteral("出仓"));
-    PageControl1->addTab(settingsTab, QStringLiteral("设置"));
+    tabs = new QTabWidget(this);
+    forwarderPicker = new QComboBox(this);
+    forwarderLabel = new QLabel(QStringLiteral(" 贷代"), this);
+    inTab = new InTab(forwarderPicker, tabs);
+    outTab = new OutTab(forwarderPicker, tabs);
+    settingsTab =
+        new SettingsTab({inListTimer, outListTimer, inTab->autoRefreshBox, outTab->autoRefreshBox}, tabs);
+    tabs->addTab(inTab, QStringLiteral("进仓"));
+    tabs->addTab(outTab, QStringLiteral("出仓"));
+    tabs->addTab(settingsTab, QStringLiteral("设置"));
 
-    stb = new QStatusBar(this);
-    stb->setSizeGripEnabled(false);
+    statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
     const int widths[] = {100, 420, 150};
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setMinimumWidth(widths[i]);
-        stb->addWidget(m_panels[i], i == 2 ? 1 : 0);
+        statusBar->addWidget(m_panels[i], i == 2 ? 1 : 0);
     }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(PageControl1, 1);
-    layout->addWidget(stb);
+    layout->addWidget(tabs, 1);
+    layout->addWidget(statusBar);
     // The picker floats over the tab strip, at its right end.
-    Label6->raise();
-    ComboBox6->raise();
-    ComboBox6->setMinimumWidth(220);
+    forwarderLabel->raise();
+    forwarderPicker->raise();
+    forwarderPicker->setMinimumWidth(220);
 
-    connect(inTab, &TInTab::recordCountShown, m_panels[0], &QLabel::setText);
-    connect(inTab, &TInTab::totalsShown, m_panels[1], &QLabel::setText);
-    connect(outTab, &TOutTab::recordCountShown, m_panels[0], &QLabel::setText);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &Tfrmjc::PageControl1Change);
-    connect(inTab->CheckBox1, &QCheckBox::toggled, Timer1, &RefreshTimer::setActive);
-    connect(outTab->CheckBox2, &QCheckBox::toggled, Timer2, &RefreshTimer::setActive);
-    connect(Timer1, &RefreshTimer::timeout, this, &Tfrmjc::Timer1Timer);
-    connect(Timer2, &RefreshTimer::timeout, this, &Tfrmjc::Timer2Timer);
+    connect(inTab, &InTab::recordCountShown, m_panels[0], &QLabel::setText);
+    connect(inTab, &InTab::totalsShown, m_panels[1], &QLabel::setText);
+    connect(outTab, &OutTab::recordCountShown, m_panels[0], &QLabel::setText);
+    connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
+    connect(inTab->autoRefreshBox, &QCheckBox::toggled, inListTimer, &RefreshTimer::setActive);
+    connect(outTab->autoRefreshBox, &QCheckBox::toggled, outListTimer, &RefreshTimer::setActive);
+    connect(inListTimer, &RefreshTimer::timeout, this, &MainWindow::refreshInList);
+    connect(outListTimer, &RefreshTimer::timeout, this, &MainWindow::refreshOutList);
 
     InstallHelpKey(this, QStringLiteral("frmjc"));
     attachHandlers();
@@ -91,11 +92,11 @@ Tfrmjc::Tfrmjc(QWidget* parent)
     StartKeepAliveTimer([] { KeepAlive(); });
 }
 
-Tfrmjc::~Tfrmjc() {
+MainWindow::~MainWindow() {
     FormClose();
 }
 
-void Tfrmjc::attachHandlers() {
+void MainWindow::attachHandlers() {
     DataModule* module = rdm();
     if (!module)
         return;
@@ -104,11 +105,11 @@ void Tfrmjc::attachHandlers() {
     module->dy2.setAfterScroll([this](ClientDataSet& d) { outTab->LoadContainerLines(d); });
 }
 
-QString Tfrmjc::panelText(int panel) const {
+QString MainWindow::panelText(int panel) const {
     return m_panels[panel]->text();
 }
 
-void Tfrmjc::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
@@ -116,14 +117,14 @@ void Tfrmjc::showEvent(QShowEvent* event) {
     }
 }
 
-void Tfrmjc::FormShow() {
+void MainWindow::FormShow() {
     setWindowState(windowState() | Qt::WindowMaximized);
     outTab->setAllStatuses(AllContainerStatusesOn(SysParams.valueOf(kAllContainerStatusesParam)));
 
-    ComboBox6->clear();
-    ComboBox6->addItems(Session.ForwarderNames);
-    ComboBox6->addItem(kAllForwarders);
-    ComboBox6->setCurrentIndex(ComboBox6->count() - 1);
+    forwarderPicker->clear();
+    forwarderPicker->addItems(Session.ForwarderNames);
+    forwarderPicker->addItem(kAllForwarders);
+    forwarderPicker->setCurrentIndex(forwarderPicker->count() - 1);
 
     setWindowTitle(QStringLiteral("凯特拉仓储互联网查询客户端(") + FormatVersion(Session.FileVersion) +
                    QStringLiteral(")  货代:") + Session.ForwarderName + QStringLiteral("  仓库:") +
@@ -134,49 +135,49 @@ void Tfrmjc::FormShow() {
     settingsTab->LoadMainSettings();
 
     const QDate today = QDate::currentDate();
-    inTab->dtp1->setDate(daysBack(Session.InDaysBack));
-    inTab->dtp2->setDate(today);
-    outTab->dtp3->setDate(daysBack(Session.OutDaysBack));
-    outTab->dtp4->setDate(today);
+    inTab->fromDate->setDate(daysBack(Session.InDaysBack));
+    inTab->toDate->setDate(today);
+    outTab->fromDate->setDate(daysBack(Session.OutDaysBack));
+    outTab->toDate->setDate(today);
 
     inTab->searches->showFirstTab();
-    outTab->PageControl3->setCurrentIndex(0);
+    outTab->searchTabs->setCurrentIndex(0);
     inTab->createColumns();
     outTab->createColumns();
 
-    PageControl1->blockSignals(true);
-    PageControl1->setCurrentIndex(InTabIndex);
-    PageControl1->blockSignals(false);
-    PageControl1Change();
+    tabs->blockSignals(true);
+    tabs->setCurrentIndex(InTabIndex);
+    tabs->blockSignals(false);
+    tabChanged();
 }
 
-void Tfrmjc::PageControl1Change() {
-    const int tab = PageControl1->currentIndex();
-    Label6->setVisible(tab != SettingsTabIndex);
-    ComboBox6->setVisible(tab != SettingsTabIndex);
+void MainWindow::tabChanged() {
+    const int tab = tabs->currentIndex();
+    forwarderLabel->setVisible(tab != SettingsTabIndex);
+    forwarderPicker->setVisible(tab != SettingsTabIndex);
     if (tab == InTabIndex) {
         inTab->QueryInList();
-        inTab->CheckBox1->setEnabled(settingsTab->CheckBox3->isChecked());
+        inTab->autoRefreshBox->setEnabled(settingsTab->inAutoRefreshBox->isChecked());
     } else if (tab == OutTabIndex) {
         outTab->QueryOutList();
-        const bool enabled = settingsTab->CheckBox4->isChecked();
-        outTab->CheckBox2->setEnabled(enabled);
+        const bool enabled = settingsTab->outAutoRefreshBox->isChecked();
+        outTab->autoRefreshBox->setEnabled(enabled);
         if (!enabled)
-            outTab->CheckBox2->setChecked(false);
+            outTab->autoRefreshBox->setChecked(false);
     }
 }
 
-void Tfrmjc::Timer1Timer() {
+void MainWindow::refreshInList() {
     if (DataModule* module = rdm(); module && module->dy1.isOpen())
         RefreshDataSet(module->dy1);
 }
 
-void Tfrmjc::Timer2Timer() {
+void MainWindow::refreshOutList() {
     if (DataModule* module = rdm(); module && module->dy2.isOpen())
         RefreshDataSet(module->dy2);
 }
 
-void Tfrmjc::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
@@ -194,21 +195,21 @@ void Tfrmjc::changeEvent(QEvent* event) {
     }
 }
 
-void Tfrmjc::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     placeForwarderPicker();
 }
 
-void Tfrmjc::placeForwarderPicker() {
-    const int h = PageControl1->tabBar()->sizeHint().height();
-    const QSize box = ComboBox6->sizeHint().expandedTo(ComboBox6->minimumSize());
+void MainWindow::placeForwarderPicker() {
+    const int h = tabs->tabBar()->sizeHint().height();
+    const QSize box = forwarderPicker->sizeHint().expandedTo(forwarderPicker->minimumSize());
     const int x = width() - box.width() - 8;
-    ComboBox6->setGeometry(x, 0, box.width(), std::max(h, box.height()));
-    const QSize label = Label6->sizeHint();
-    Label6->setGeometry(x - label.width() - 4, 0, label.width(), std::max(h, label.height()));
+    forwarderPicker->setGeometry(x, 0, box.width(), std::max(h, box.height()));
+    const QSize label = forwarderLabel->sizeHint();
+    forwarderLabel->setGeometry(x - label.width() - 4, 0, label.width(), std::max(h, label.height()));
 }
 
-void Tfrmjc::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Escape does not close the main window.
     if (event->key() == Qt::Key_Escape) {
         event->ignore();
@@ -217,17 +218,17 @@ void Tfrmjc::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void Tfrmjc::done(int result) {
+void MainWindow::done(int result) {
     FormClose();
     QDialog::done(result);
 }
 
-void Tfrmjc::FormClose() {
+void MainWindow::FormClose() {
     if (m_closed)
         return;
     m_closed = true;
-    Timer1->stop();
-    Timer2->stop();
+    inListTimer->stop();
+    outListTimer->stop();
     if (Session.KeepAliveTimerId > 0)
         StopKeepAliveTimer();
     if (DataModule* module = rdm()) {
@@ -239,7 +240,7 @@ void Tfrmjc::FormClose() {
             if (const auto f = dataSet->findField(field); f && f->hasOnGetText())
                 f->setOnGetText(nullptr);
         // The grids let go of the datasets before the data module frees them.
-        for (DataGrid* grid : {inTab->DBGrid1, outTab->DBGrid2, outTab->DBGrid3})
+        for (DataGrid* grid : {inTab->recordGrid, outTab->containerGrid, outTab->lineGrid})
             grid->setDataSet(nullptr);
         EndSession();
         FreeRdm();

@@ -11,9 +11,9 @@ class QTabWidget;
 namespace qadrex {
 
 class RefreshTimer;
-class TInTab;
-class TOutTab;
-class TSettingsTab;
+class InTab;
+class OutTab;
+class SettingsTab;
 
 /** The vendor line of the third status panel. */
 inline const QString kVendorLine = QStringLiteral("凯特拉软件  技术支持: 400-800-0000");
@@ -23,22 +23,22 @@ inline const QString kVendorLine = QStringLiteral("凯特拉软件  技术支持
  * the status bar, the two list refresh timers and the keep-alive. Needs the data module rdm;
  * closing it ends the session and frees rdm.
  */
-class Tfrmjc : public QDialog {
+class MainWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tfrmjc(QWidget* parent = nullptr);
-    ~Tfrmjc() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    QTabWidget* PageControl1;
-    TInTab* inTab;
-    TOutTab* outTab;
-    TSettingsTab* settingsTab;
-    QLabel* Label6;
-    QComboBox* ComboBox6;
-    QStatusBar* stb;
-    RefreshTimer* Timer1;
-    RefreshTimer* Timer2;
+    QTabWidget* tabs;
+    InTab* inTab;
+    OutTab* outTab;
+    SettingsTab* settingsTab;
+    QLabel* forwarderLabel;
+    QComboBox* forwarderPicker;
+    QStatusBar* statusBar;
+    RefreshTimer* inListTimer;
+    RefreshTimer* outListTimer;
 
     /** The text of a status panel (0 record count, 1 totals, 2 vendor line). */
     QString panelText(int panel) const;
@@ -46,12 +46,12 @@ public:
     /** The opening steps (run by the first showing). */
     void FormShow();
     /** A tab was entered: the picker's visibility, the tab's list and its "自动刷新" box. */
-    void PageControl1Change();
+    void tabChanged();
     /** The closing steps: keep-alive off, handlers detached, session ended, rdm freed (run once). */
     void FormClose();
     /** Timer ticks: re-run whatever last filled the list. */
-    void Timer1Timer();
-    void Timer2Timer();
+    void refreshInList();
+    void refreshOutList();
 
 protected:
     void showEvent(QShowEvent* event) override;

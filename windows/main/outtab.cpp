@@ -45,46 +45,46 @@ void addColumns(DataGrid& grid, std::initializer_list<ColumnSpec> columns) {
 
 } // namespace
 
-TOutTab::TOutTab(QComboBox* forwarderPicker, QWidget* parent)
+OutTab::OutTab(QComboBox* forwarderPicker, QWidget* parent)
     : QWidget(parent), m_forwarderPicker(forwarderPicker) {
     auto* top = new QHBoxLayout;
-    BitBtn2 = PlainButton(QStringLiteral("刷新(&R)"), this);
-    dtp3 = PlainDatePicker(this);
-    ComboBox7 = new QComboBox(this);
-    ComboBox7->addItems(ContainerDateKindItems());
-    dtp4 = PlainDatePicker(this);
-    ComboBox5 = new QComboBox(this);
-    ComboBox5->addItems(ContainerStatusItems(false));
-    CheckBox2 = new QCheckBox(QStringLiteral("自动刷新"), this);
-    PDJButton2 = ListPrintButton(this, [this](QMenu* menu) { PDJButton2Popup(menu); });
-    top->addWidget(BitBtn2);
-    top->addWidget(dtp3);
+    refreshButton = PlainButton(QStringLiteral("刷新(&R)"), this);
+    fromDate = PlainDatePicker(this);
+    dateKindPicker = new QComboBox(this);
+    dateKindPicker->addItems(ContainerDateKindItems());
+    toDate = PlainDatePicker(this);
+    statusPicker = new QComboBox(this);
+    statusPicker->addItems(ContainerStatusItems(false));
+    autoRefreshBox = new QCheckBox(QStringLiteral("自动刷新"), this);
+    printButton = ListPrintButton(this, [this](QMenu* menu) { fillPrintMenu(menu); });
+    top->addWidget(refreshButton);
+    top->addWidget(fromDate);
     top->addWidget(new QLabel(QStringLiteral("<="), this));
-    top->addWidget(ComboBox7);
+    top->addWidget(dateKindPicker);
     top->addWidget(new QLabel(QStringLiteral("<="), this));
-    top->addWidget(dtp4);
+    top->addWidget(toDate);
     top->addWidget(new QLabel(QStringLiteral("状态"), this));
-    top->addWidget(ComboBox5);
-    top->addWidget(CheckBox2);
+    top->addWidget(statusPicker);
+    top->addWidget(autoRefreshBox);
     top->addStretch(1);
-    top->addWidget(PDJButton2);
+    top->addWidget(printButton);
 
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    DBGrid2 = new DataGrid(Splitter1);
-    DBGrid3 = new DataGrid(Splitter1);
-    Splitter1->addWidget(DBGrid2);
-    Splitter1->addWidget(DBGrid3);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({405, 600});
+    gridSplitter = new QSplitter(Qt::Horizontal, this);
+    containerGrid = new DataGrid(gridSplitter);
+    lineGrid = new DataGrid(gridSplitter);
+    gridSplitter->addWidget(containerGrid);
+    gridSplitter->addWidget(lineGrid);
+    gridSplitter->setStretchFactor(1, 1);
+    gridSplitter->setSizes({405, 600});
     if (DataModule* module = rdm()) {
-        DBGrid2->setDataSet(&module->dy2);
-        DBGrid3->setDataSet(&module->dy3);
+        containerGrid->setDataSet(&module->dy2);
+        lineGrid->setDataSet(&module->dy3);
     }
 
-    PageControl3 = new QTabWidget(this);
+    searchTabs = new QTabWidget(this);
     const auto addSearch = [this](const QString& title, const QString& label, bool upperCase,
                                   QLineEdit*& edit, QPushButton*& exact, QPushButton*& like) {
-        auto* page = new QWidget(PageControl3);
+        auto* page = new QWidget(searchTabs);
         auto* row = new QHBoxLayout(page);
         row->addWidget(new QLabel(label, page));
         edit = new QLineEdit(page);
@@ -96,35 +96,35 @@ TOutTab::TOutTab(QComboBox* forwarderPicker, QWidget* parent)
         row->addWidget(exact);
         row->addWidget(like);
         row->addStretch(1);
-        PageControl3->addTab(page, title);
+        searchTabs->addTab(page, title);
     };
-    addSearch(QStringLiteral("箱号"), QStringLiteral("箱号包含文字"), true, Edit9, btnContainerExact,
-              btnContainerLike);
-    addSearch(QStringLiteral("进仓编号"), QStringLiteral("进仓编号包含文字"), true, Edit10, btnInNumberExact,
-              btnInNumberLike);
-    addSearch(QStringLiteral("提单号"), QStringLiteral("提单号包含文字"), false, Edit11, btnBillExact,
+    addSearch(QStringLiteral("箱号"), QStringLiteral("箱号包含文字"), true, containerNumberEdit,
+              btnContainerExact, btnContainerLike);
+    addSearch(QStringLiteral("进仓编号"), QStringLiteral("进仓编号包含文字"), true, inNumberEdit,
+              btnInNumberExact, btnInNumberLike);
+    addSearch(QStringLiteral("提单号"), QStringLiteral("提单号包含文字"), false, billEdit, btnBillExact,
               btnBillLike);
 
-    DBNavigator2 = new RecordNavigator([] { return rdm() ? &rdm()->dy2 : nullptr; }, this);
+    navigator = new RecordNavigator([] { return rdm() ? &rdm()->dy2 : nullptr; }, this);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(PageControl3, 1);
-    bottom->addWidget(DBNavigator2, 0, Qt::AlignRight | Qt::AlignTop);
+    bottom->addWidget(searchTabs, 1);
+    bottom->addWidget(navigator, 0, Qt::AlignRight | Qt::AlignTop);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(Splitter1, 1);
+    layout->addWidget(gridSplitter, 1);
     layout->addLayout(bottom);
 
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        DBGrid2->setFocus();
+    connect(refreshButton, &QPushButton::clicked, this, [this] {
+        containerGrid->setFocus();
         QueryOutList();
     });
-    connect(ComboBox5, &QComboBox::currentIndexChanged, this, &TOutTab::ComboBox5Change);
-    connect(DBGrid2, &DataGrid::doubleClicked, this, [] {
+    connect(statusPicker, &QComboBox::currentIndexChanged, this, &OutTab::statusChanged);
+    connect(containerGrid, &DataGrid::doubleClicked, this, [] {
         if (rdm() && !rdm()->dy2.isEmpty())
             ShowContainerDetail();
     });
-    connect(DBGrid3, &DataGrid::doubleClicked, this, [] {
+    connect(lineGrid, &DataGrid::doubleClicked, this, [] {
         if (rdm() && !rdm()->dy3.isEmpty())
             ShowOutDetail();
     });
@@ -132,9 +132,9 @@ TOutTab::TOutTab(QComboBox* forwarderPicker, QWidget* parent)
         QLineEdit* edit;
         QPushButton* exact;
         QPushButton* like;
-    } searches[] = {{Edit9, btnContainerExact, btnContainerLike},
-                    {Edit10, btnInNumberExact, btnInNumberLike},
-                    {Edit11, btnBillExact, btnBillLike}};
+    } searches[] = {{containerNumberEdit, btnContainerExact, btnContainerLike},
+                    {inNumberEdit, btnInNumberExact, btnInNumberLike},
+                    {billEdit, btnBillExact, btnBillLike}};
     for (int field = 0; field < 3; ++field) {
         connect(searches[field].exact, &QPushButton::clicked, this, [this, field] { search(field, true); });
         connect(searches[field].like, &QPushButton::clicked, this, [this, field] { search(field, false); });
@@ -142,58 +142,58 @@ TOutTab::TOutTab(QComboBox* forwarderPicker, QWidget* parent)
     }
 }
 
-void TOutTab::setAllStatuses(bool on) {
+void OutTab::setAllStatuses(bool on) {
     m_allStatuses = on;
-    const int current = ComboBox5->currentIndex();
-    ComboBox5->blockSignals(true);
-    ComboBox5->clear();
-    ComboBox5->addItems(ContainerStatusItems(on));
-    ComboBox5->setCurrentIndex(std::clamp(current, 0, ComboBox5->count() - 1));
-    ComboBox5->blockSignals(false);
+    const int current = statusPicker->currentIndex();
+    statusPicker->blockSignals(true);
+    statusPicker->clear();
+    statusPicker->addItems(ContainerStatusItems(on));
+    statusPicker->setCurrentIndex(std::clamp(current, 0, statusPicker->count() - 1));
+    statusPicker->blockSignals(false);
 }
 
-void TOutTab::createColumns() {
-    addColumns(*DBGrid2, {{"箱号状态", "xhzt", 80},
-                          {"装箱日期", "zxrq", 75},
-                          {"出仓类型", "xhlb", 65},
-                          {"箱号", "xh", 89},
-                          {"箱型", "xx", 50},
-                          {"L/F", "lf", 30},
-                          {"船名", "zwm", 70},
-                          {"航次", "hc", 65},
-                          {"开航日期", "khrq", 75},
-                          {"封号", "fh", 65},
-                          {"件数", "js", 45},
-                          {"毛重", "mz", 45},
-                          {"体积", "tj", 45},
-                          {"箱属", "xs", 50},
-                          {"进场状态", "jczt", 65},
-                          {"出场状态", "cczt", 65},
-                          {"车号", "ch", 70}});
-    DBGrid2->column(0).alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    DBGrid2->refreshColumns();
-    addColumns(*DBGrid3, {{"序号", "x", 40},
-                          {"进仓编号", "jcbh", 85},
-                          {"L/F", "lf", 30},
-                          {"品名", "hwmc", 65},
-                          {"件数", "js", 45},
-                          {"毛重", "mz", 55},
-                          {"体积", "tj", 55},
-                          {"提单号", "tdh", 95},
-                          {"卸货港", "xhg", 98},
-                          {"中转港", "zzg", 98},
-                          {"包装规格", "bzgg", 65},
-                          {"外运编号", "wybh", 65},
-                          {"唛头", "mt", 90}});
+void OutTab::createColumns() {
+    addColumns(*containerGrid, {{"箱号状态", "xhzt", 80},
+                                {"装箱日期", "zxrq", 75},
+                                {"出仓类型", "xhlb", 65},
+                                {"箱号", "xh", 89},
+                                {"箱型", "xx", 50},
+                                {"L/F", "lf", 30},
+                                {"船名", "zwm", 70},
+                                {"航次", "hc", 65},
+                                {"开航日期", "khrq", 75},
+                                {"封号", "fh", 65},
+                                {"件数", "js", 45},
+                                {"毛重", "mz", 45},
+                                {"体积", "tj", 45},
+                                {"箱属", "xs", 50},
+                                {"进场状态", "jczt", 65},
+                                {"出场状态", "cczt", 65},
+                                {"车号", "ch", 70}});
+    containerGrid->column(0).alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    containerGrid->refreshColumns();
+    addColumns(*lineGrid, {{"序号", "x", 40},
+                           {"进仓编号", "jcbh", 85},
+                           {"L/F", "lf", 30},
+                           {"品名", "hwmc", 65},
+                           {"件数", "js", 45},
+                           {"毛重", "mz", 55},
+                           {"体积", "tj", 55},
+                           {"提单号", "tdh", 95},
+                           {"卸货港", "xhg", 98},
+                           {"中转港", "zzg", 98},
+                           {"包装规格", "bzgg", 65},
+                           {"外运编号", "wybh", 65},
+                           {"唛头", "mt", 90}});
 }
 
-void TOutTab::QueryOutList() {
+void OutTab::QueryOutList() {
     OutListFilter filter;
-    filter.from = dtp3->date();
-    filter.to = dtp4->date();
-    filter.dateKind = ContainerDateKind(std::max(0, ComboBox7->currentIndex()));
-    filter.status = ContainerStatus(std::max(0, ComboBox5->currentIndex()));
-    filter.allStatuses = ComboBox5->count() > 4;
+    filter.from = fromDate->date();
+    filter.to = toDate->date();
+    filter.dateKind = ContainerDateKind(std::max(0, dateKindPicker->currentIndex()));
+    filter.status = ContainerStatus(std::max(0, statusPicker->currentIndex()));
+    filter.allStatuses = statusPicker->count() > 4;
     filter.forwarder = m_forwarderPicker->currentText();
     filter.forwarderIds = Session.ForwarderIds;
     ClientDataSet& dy2 = rdm()->dy2;
@@ -201,7 +201,7 @@ void TOutTab::QueryOutList() {
     dy2.last();
 }
 
-void TOutTab::AfterOutListOpen(ClientDataSet& dataSet) {
+void OutTab::AfterOutListOpen(ClientDataSet& dataSet) {
     Q_EMIT recordCountShown(QStringLiteral("总记录:") + QString::number(dataSet.recordCount()));
     if (const auto xhzt = dataSet.findField(QStringLiteral("xhzt")))
         xhzt->setOnGetText([](const Field& field) {
@@ -211,27 +211,27 @@ void TOutTab::AfterOutListOpen(ClientDataSet& dataSet) {
         OpenDataSet(rdm()->dy3, NoContainerLinesQuery());
 }
 
-void TOutTab::LoadContainerLines(ClientDataSet& dataSet) {
+void OutTab::LoadContainerLines(ClientDataSet& dataSet) {
     if (dataSet.isEmpty() || dataSet.currentRow() < 0 || dataSet.fieldIndex(QStringLiteral("xhid")) < 0)
         return;
     OpenDataSet(rdm()->dy3, ContainerLinesQuery(dataSet.fieldByName(QStringLiteral("xhid")).asInt64()));
 }
 
-void TOutTab::ComboBox5Change() {
-    const int status = ComboBox5->currentIndex();
+void OutTab::statusChanged() {
+    const int status = statusPicker->currentIndex();
     if (status >= 0)
-        ComboBox7->setCurrentIndex(int(DateKindForStatus(ContainerStatus(status))));
+        dateKindPicker->setCurrentIndex(int(DateKindForStatus(ContainerStatus(status))));
 }
 
-void TOutTab::search(int field, bool exact) {
-    const QLineEdit* edits[] = {Edit9, Edit10, Edit11};
+void OutTab::search(int field, bool exact) {
+    const QLineEdit* edits[] = {containerNumberEdit, inNumberEdit, billEdit};
     const std::optional<QString> sql = ContainerSearchQuery(ContainerSearchField(field), edits[field]->text(),
                                                             exact, m_allStatuses, Session.ForwarderIds);
     if (sql)
         OpenDataSet(rdm()->dy2, *sql);
 }
 
-void TOutTab::PDJButton2Popup(QMenu* menu) {
+void OutTab::fillPrintMenu(QMenu* menu) {
     const auto unavailable = [](const QString&) { ShowPrintingUnavailable(); };
     menu->addAction(QStringLiteral("打印设计"), this, &ShowPrintingUnavailable);
     menu->addSeparator();

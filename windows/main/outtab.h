@@ -21,28 +21,28 @@ class DataGrid;
 class RecordNavigator;
 
 /** The 出仓 tab: the container list of rdm.dy2, the lines of the current container (rdm.dy3) and searches. */
-class TOutTab : public QWidget {
+class OutTab : public QWidget {
     Q_OBJECT
 
 public:
     /** forwarderPicker is the main window's forwarder list (read by QueryOutList only). */
-    TOutTab(QComboBox* forwarderPicker, QWidget* parent = nullptr);
+    OutTab(QComboBox* forwarderPicker, QWidget* parent = nullptr);
 
-    QPushButton* BitBtn2;
-    QDateEdit* dtp3;
-    QComboBox* ComboBox7;
-    QDateEdit* dtp4;
-    QComboBox* ComboBox5;
-    QCheckBox* CheckBox2;
-    QToolButton* PDJButton2;
-    QSplitter* Splitter1;
-    DataGrid* DBGrid2;
-    DataGrid* DBGrid3;
-    RecordNavigator* DBNavigator2;
-    QTabWidget* PageControl3;
-    QLineEdit* Edit9;
-    QLineEdit* Edit10;
-    QLineEdit* Edit11;
+    QPushButton* refreshButton;
+    QDateEdit* fromDate;
+    QComboBox* dateKindPicker;
+    QDateEdit* toDate;
+    QComboBox* statusPicker;
+    QCheckBox* autoRefreshBox;
+    QToolButton* printButton;
+    QSplitter* gridSplitter;
+    DataGrid* containerGrid;
+    DataGrid* lineGrid;
+    RecordNavigator* navigator;
+    QTabWidget* searchTabs;
+    QLineEdit* containerNumberEdit;
+    QLineEdit* inNumberEdit;
+    QLineEdit* billEdit;
     QPushButton* btnContainerExact;
     QPushButton* btnContainerLike;
     QPushButton* btnInNumberExact;
@@ -64,11 +64,11 @@ public:
     /** After-scroll handler of rdm.dy2: reads the lines of the current container into rdm.dy3. */
     void LoadContainerLines(ClientDataSet& dataSet);
     /** The status list changed: only the date kind follows. */
-    void ComboBox5Change();
+    void statusChanged();
     /** Container number (0), warehouse-in number (1) or bill of lading (2) search. */
     void search(int field, bool exact);
     /** Rebuilds the list-print menu. */
-    void PDJButton2Popup(QMenu* menu);
+    void fillPrintMenu(QMenu* menu);
 
 Q_SIGNALS:
     /** Panel 1 text after the list was filled. */

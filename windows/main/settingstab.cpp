@@ -59,30 +59,30 @@ QString accountTable() {
 
 } // namespace
 
-TSettingsTab::TSettingsTab(const RefreshLinks& links, QWidget* parent) : QWidget(parent), m_links(links) {
+SettingsTab::SettingsTab(const RefreshLinks& links, QWidget* parent) : QWidget(parent), m_links(links) {
     auto* refresh = new QGroupBox(this);
     auto* refreshGrid = new QGridLayout(refresh);
-    CheckBox3 = new QCheckBox(QStringLiteral("进仓信息自动刷新    间隔(秒):"), refresh);
-    Edit12 = new QLineEdit(refresh);
-    CheckBox4 = new QCheckBox(QStringLiteral("出仓信息自动刷新    间隔(秒):"), refresh);
-    Edit13 = new QLineEdit(refresh);
-    BitBtn18 = PlainButton(QStringLiteral("保存设置"), refresh);
-    refreshGrid->addWidget(CheckBox3, 0, 0);
-    refreshGrid->addWidget(Edit12, 0, 1);
-    refreshGrid->addWidget(CheckBox4, 1, 0);
-    refreshGrid->addWidget(Edit13, 1, 1);
-    refreshGrid->addWidget(BitBtn18, 2, 1);
+    inAutoRefreshBox = new QCheckBox(QStringLiteral("进仓信息自动刷新    间隔(秒):"), refresh);
+    inSecondsEdit = new QLineEdit(refresh);
+    outAutoRefreshBox = new QCheckBox(QStringLiteral("出仓信息自动刷新    间隔(秒):"), refresh);
+    outSecondsEdit = new QLineEdit(refresh);
+    saveRefreshButton = PlainButton(QStringLiteral("保存设置"), refresh);
+    refreshGrid->addWidget(inAutoRefreshBox, 0, 0);
+    refreshGrid->addWidget(inSecondsEdit, 0, 1);
+    refreshGrid->addWidget(outAutoRefreshBox, 1, 0);
+    refreshGrid->addWidget(outSecondsEdit, 1, 1);
+    refreshGrid->addWidget(saveRefreshButton, 2, 1);
 
     auto* days = new QGroupBox(this);
     auto* daysGrid = new QGridLayout(days);
-    Edit14 = new QLineEdit(days);
-    Edit15 = new QLineEdit(days);
-    BitBtn19 = PlainButton(QStringLiteral("保存设置"), days);
+    inDaysBackEdit = new QLineEdit(days);
+    outDaysBackEdit = new QLineEdit(days);
+    saveDaysBackButton = PlainButton(QStringLiteral("保存设置"), days);
     daysGrid->addWidget(new QLabel(QStringLiteral("进仓日期前推天数"), days), 0, 0);
-    daysGrid->addWidget(Edit14, 0, 1);
+    daysGrid->addWidget(inDaysBackEdit, 0, 1);
     daysGrid->addWidget(new QLabel(QStringLiteral("出仓日期前推天数"), days), 1, 0);
-    daysGrid->addWidget(Edit15, 1, 1);
-    daysGrid->addWidget(BitBtn19, 2, 1);
+    daysGrid->addWidget(outDaysBackEdit, 1, 1);
+    daysGrid->addWidget(saveDaysBackButton, 2, 1);
 
     auto* account = new QGroupBox(QStringLiteral("帐号管理"), this);
     auto* accountGrid = new QGridLayout(account);
@@ -90,11 +90,11 @@ TSettingsTab::TSettingsTab(const RefreshLinks& links, QWidget* parent) : QWidget
         const char* label;
         QLineEdit** edit;
         bool password;
-    } boxes[] = {{"原帐号", &Edit16, false},
-                 {"原密码", &Edit17, true},
-                 {"新帐号", &Edit18, false},
-                 {"新密码", &Edit19, true},
-                 {"再输一遍", &Edit20, true}};
+    } boxes[] = {{"原帐号", &oldAccountEdit, false},
+                 {"原密码", &oldPasswordEdit, true},
+                 {"新帐号", &newAccountEdit, false},
+                 {"新密码", &newPasswordEdit, true},
+                 {"再输一遍", &repeatPasswordEdit, true}};
     int row = 0;
     for (const auto& b : boxes) {
         QLineEdit* edit = new QLineEdit(account);
@@ -105,8 +105,8 @@ TSettingsTab::TSettingsTab(const RefreshLinks& links, QWidget* parent) : QWidget
         accountGrid->addWidget(edit, row++, 1);
         *b.edit = edit;
     }
-    Button1 = PlainButton(QStringLiteral("修改"), account);
-    accountGrid->addWidget(Button1, row, 1);
+    changeAccountButton = PlainButton(QStringLiteral("修改"), account);
+    accountGrid->addWidget(changeAccountButton, row, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(refresh);
@@ -114,84 +114,85 @@ TSettingsTab::TSettingsTab(const RefreshLinks& links, QWidget* parent) : QWidget
     layout->addWidget(account);
     layout->addStretch(1);
 
-    for (QLineEdit* edit : {Edit12, Edit13, Edit14, Edit15})
+    for (QLineEdit* edit : {inSecondsEdit, outSecondsEdit, inDaysBackEdit, outDaysBackEdit})
         InstallNumberKeyFilter(edit, false);
-    connect(CheckBox3, &QCheckBox::toggled, this, &TSettingsTab::CheckBox3Click);
-    connect(CheckBox4, &QCheckBox::toggled, this, &TSettingsTab::CheckBox4Click);
-    connect(BitBtn18, &QPushButton::clicked, this, &TSettingsTab::BitBtn18Click);
-    connect(BitBtn19, &QPushButton::clicked, this, &TSettingsTab::BitBtn19Click);
-    connect(Button1, &QPushButton::clicked, this, &TSettingsTab::Button1Click);
+    connect(inAutoRefreshBox, &QCheckBox::toggled, this, &SettingsTab::inAutoRefreshToggled);
+    connect(outAutoRefreshBox, &QCheckBox::toggled, this, &SettingsTab::outAutoRefreshToggled);
+    connect(saveRefreshButton, &QPushButton::clicked, this, &SettingsTab::saveRefreshSettings);
+    connect(saveDaysBackButton, &QPushButton::clicked, this, &SettingsTab::saveDaysBack);
+    connect(changeAccountButton, &QPushButton::clicked, this, &SettingsTab::changeAccount);
 }
 
-void TSettingsTab::LoadMainSettings() {
+void SettingsTab::LoadMainSettings() {
     const IniFile ini(KeltraIniFileName());
     if (ini.exists()) {
         Session.InDaysBack = ini.readString(QStringLiteral("rq"), QStringLiteral("jc"), QStringLiteral("0"));
         Session.OutDaysBack = ini.readString(QStringLiteral("rq"), QStringLiteral("cc"), QStringLiteral("0"));
-        Edit14->setText(Session.InDaysBack);
-        Edit15->setText(Session.OutDaysBack);
-        loadRefresh(ini, QStringLiteral("autojc"), CheckBox3, Edit12, m_links.inTimer);
-        loadRefresh(ini, QStringLiteral("autocc"), CheckBox4, Edit13, m_links.outTimer);
+        inDaysBackEdit->setText(Session.InDaysBack);
+        outDaysBackEdit->setText(Session.OutDaysBack);
+        loadRefresh(ini, QStringLiteral("autojc"), inAutoRefreshBox, inSecondsEdit, m_links.inTimer);
+        loadRefresh(ini, QStringLiteral("autocc"), outAutoRefreshBox, outSecondsEdit, m_links.outTimer);
     }
     m_links.inAuto->setChecked(m_links.inTimer->isActive());
     m_links.outAuto->setChecked(m_links.outTimer->isActive());
     showAutoBoxes();
 }
 
-void TSettingsTab::showAutoBoxes() {
-    m_links.inAuto->setEnabled(CheckBox3->isChecked());
-    m_links.outAuto->setEnabled(CheckBox4->isChecked());
+void SettingsTab::showAutoBoxes() {
+    m_links.inAuto->setEnabled(inAutoRefreshBox->isChecked());
+    m_links.outAuto->setEnabled(outAutoRefreshBox->isChecked());
 }
 
-void TSettingsTab::CheckBox3Click() {
-    if (CheckBox3->isChecked() && !IsInteger(Edit12->text()))
-        Edit12->setText(kSecondsDefault);
+void SettingsTab::inAutoRefreshToggled() {
+    if (inAutoRefreshBox->isChecked() && !IsInteger(inSecondsEdit->text()))
+        inSecondsEdit->setText(kSecondsDefault);
 }
 
-void TSettingsTab::CheckBox4Click() {
-    if (CheckBox4->isChecked() && !IsInteger(Edit13->text()))
-        Edit13->setText(kSecondsDefault);
+void SettingsTab::outAutoRefreshToggled() {
+    if (outAutoRefreshBox->isChecked() && !IsInteger(outSecondsEdit->text()))
+        outSecondsEdit->setText(kSecondsDefault);
 }
 
-void TSettingsTab::BitBtn18Click() {
-    if ((CheckBox3->isChecked() && !IsInteger(Edit12->text())) ||
-        (CheckBox4->isChecked() && !IsInteger(Edit13->text())))
+void SettingsTab::saveRefreshSettings() {
+    if ((inAutoRefreshBox->isChecked() && !IsInteger(inSecondsEdit->text())) ||
+        (outAutoRefreshBox->isChecked() && !IsInteger(outSecondsEdit->text())))
         return;
     IniFile ini(KeltraIniFileName());
-    ini.writeBool(QStringLiteral("autojc"), QStringLiteral("enabled"), CheckBox3->isChecked());
-    ini.writeString(QStringLiteral("autojc"), QStringLiteral("time"), Edit12->text());
-    ini.writeBool(QStringLiteral("autocc"), QStringLiteral("enabled"), CheckBox4->isChecked());
-    ini.writeString(QStringLiteral("autocc"), QStringLiteral("time"), Edit13->text());
-    applyRefresh(CheckBox3, Edit12, m_links.inTimer);
-    applyRefresh(CheckBox4, Edit13, m_links.outTimer);
-    m_links.inAuto->setChecked(CheckBox3->isChecked());
-    m_links.outAuto->setChecked(CheckBox4->isChecked());
+    ini.writeBool(QStringLiteral("autojc"), QStringLiteral("enabled"), inAutoRefreshBox->isChecked());
+    ini.writeString(QStringLiteral("autojc"), QStringLiteral("time"), inSecondsEdit->text());
+    ini.writeBool(QStringLiteral("autocc"), QStringLiteral("enabled"), outAutoRefreshBox->isChecked());
+    ini.writeString(QStringLiteral("autocc"), QStringLiteral("time"), outSecondsEdit->text());
+    applyRefresh(inAutoRefreshBox, inSecondsEdit, m_links.inTimer);
+    applyRefresh(outAutoRefreshBox, outSecondsEdit, m_links.outTimer);
+    m_links.inAuto->setChecked(inAutoRefreshBox->isChecked());
+    m_links.outAuto->setChecked(outAutoRefreshBox->isChecked());
     showAutoBoxes();
 }
 
-void TSettingsTab::BitBtn19Click() {
-    for (QLineEdit* edit : {Edit14, Edit15})
+void SettingsTab::saveDaysBack() {
+    for (QLineEdit* edit : {inDaysBackEdit, outDaysBackEdit})
         if (edit->text().trimmed().isEmpty())
             edit->setText(QStringLiteral("0"));
-    if (!IsInteger(Edit14->text())) {
+    if (!IsInteger(inDaysBackEdit->text())) {
         inform(QStringLiteral("进仓前推天数应为一整数!"));
-        Edit14->setFocus();
+        inDaysBackEdit->setFocus();
         return;
     }
-    if (!IsInteger(Edit15->text())) {
+    if (!IsInteger(outDaysBackEdit->text())) {
         inform(QStringLiteral("出仓前推天数应为一整数!"));
-        Edit15->setFocus();
+        outDaysBackEdit->setFocus();
         return;
     }
     IniFile ini(KeltraIniFileName());
-    ini.writeString(QStringLiteral("rq"), QStringLiteral("jc"), Edit14->text());
-    ini.writeString(QStringLiteral("rq"), QStringLiteral("cc"), Edit15->text());
+    ini.writeString(QStringLiteral("rq"), QStringLiteral("jc"), inDaysBackEdit->text());
+    ini.writeString(QStringLiteral("rq"), QStringLiteral("cc"), outDaysBackEdit->text());
 }
 
-void TSettingsTab::Button1Click() {
-    const AccountChangeInput input{Edit16->text(), Edit17->text(), Edit18->text(), Edit19->text(),
-                                   Edit20->text()};
-    QLineEdit* const boxes[] = {Edit16, Edit17, Edit18, Edit19, Edit20};
+void SettingsTab::changeAccount() {
+    const AccountChangeInput input{oldAccountEdit->text(), oldPasswordEdit->text(), newAccountEdit->text(),
+                                   newPasswordEdit->text(), repeatPasswordEdit->text()};
+    QLineEdit* const boxes[] = {oldAccountEdit, oldPasswordEdit, newAccountEdit, newPasswordEdit,
+                                repeatPasswordEdit};
     const auto refuse = [&boxes](const AccountRefusal& refusal) {
         inform(refusal.message);
         boxes[int(refusal.focus)]->setFocus();

@@ -13,8 +13,8 @@ class RefreshTimer;
 
 /** The 设置 tab's handles on the two lists' automatic refresh. */
 struct RefreshLinks {
-    RefreshTimer* inTimer;  ///< Timer1, the 进仓 list
-    RefreshTimer* outTimer; ///< Timer2, the 出仓 list
+    RefreshTimer* inTimer;  ///< inListTimer, the 进仓 list
+    RefreshTimer* outTimer; ///< outListTimer, the 出仓 list
     QCheckBox* inAuto;      ///< the 进仓 tab's "自动刷新"
     QCheckBox* outAuto;     ///< the 出仓 tab's "自动刷新"
 };
@@ -23,38 +23,38 @@ struct RefreshLinks {
 inline const QString kAccountTableKey = QStringLiteral("accounttable");
 
 /** The 设置 tab: refresh settings, days back and the change of the sign-in account. */
-class TSettingsTab : public QWidget {
+class SettingsTab : public QWidget {
     Q_OBJECT
 
 public:
-    TSettingsTab(const RefreshLinks& links, QWidget* parent = nullptr);
+    SettingsTab(const RefreshLinks& links, QWidget* parent = nullptr);
 
-    QCheckBox* CheckBox3;
-    QLineEdit* Edit12;
-    QCheckBox* CheckBox4;
-    QLineEdit* Edit13;
-    QPushButton* BitBtn18;
-    QLineEdit* Edit14;
-    QLineEdit* Edit15;
-    QPushButton* BitBtn19;
-    QLineEdit* Edit16;
-    QLineEdit* Edit17;
-    QLineEdit* Edit18;
-    QLineEdit* Edit19;
-    QLineEdit* Edit20;
-    QPushButton* Button1;
+    QCheckBox* inAutoRefreshBox;
+    QLineEdit* inSecondsEdit;
+    QCheckBox* outAutoRefreshBox;
+    QLineEdit* outSecondsEdit;
+    QPushButton* saveRefreshButton;
+    QLineEdit* inDaysBackEdit;
+    QLineEdit* outDaysBackEdit;
+    QPushButton* saveDaysBackButton;
+    QLineEdit* oldAccountEdit;
+    QLineEdit* oldPasswordEdit;
+    QLineEdit* newAccountEdit;
+    QLineEdit* newPasswordEdit;
+    QLineEdit* repeatPasswordEdit;
+    QPushButton* changeAccountButton;
 
     /** Reads keltra.ini: days back into the session, refresh settings, and starts the timers switched on. */
     void LoadMainSettings();
     /** A refresh box was ticked: a seconds box without an integer gets "60". */
-    void CheckBox3Click();
-    void CheckBox4Click();
+    void inAutoRefreshToggled();
+    void outAutoRefreshToggled();
     /** First "保存设置": writes and applies the refresh settings (silently refused when invalid). */
-    void BitBtn18Click();
+    void saveRefreshSettings();
     /** Second "保存设置": writes the days back (used at the next opening). */
-    void BitBtn19Click();
+    void saveDaysBack();
     /** "修改": changes the forwarder's sign-in account and password. */
-    void Button1Click();
+    void changeAccount();
 
 private:
     void showAutoBoxes();

@@ -1,4 +1,4 @@
-#include "keltrapicture.h"
+#include "photopanel.h"
 
 #include "readonlybox.h"
 
@@ -94,19 +94,19 @@ QImage DecodePicture(const QByteArray& bytes, const QSize& frame) {
     return reader.read();
 }
 
-TKeltraPicture::TKeltraPicture(QWidget* parent) : QFrame(parent) {
+PhotoPanel::PhotoPanel(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     resize(693, 153);
 
-    m_pn = new QFrame(this);
-    m_pn->setFrameStyle(QFrame::NoFrame);
-    m_pn->setGeometry(0, 2, 200, 149);
-    m_scr = new QScrollArea(m_pn);
-    m_scr->setGeometry(1, 1, 196, 146);
-    m_scr->setWidgetResizable(true);
-    m_scr->setFrameStyle(QFrame::NoFrame);
+    m_frame = new QFrame(this);
+    m_frame->setFrameStyle(QFrame::NoFrame);
+    m_frame->setGeometry(0, 2, 200, 149);
+    m_scrollArea = new QScrollArea(m_frame);
+    m_scrollArea->setGeometry(1, 1, 196, 146);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setFrameStyle(QFrame::NoFrame);
     m_image = new PhotoImage;
-    m_scr->setWidget(m_image);
+    m_scrollArea->setWidget(m_image);
 
     addLabel(QStringLiteral("拍摄人"), 216, 12);
     addLabel(QStringLiteral("拍摄时间"), 399, 12);
@@ -117,47 +117,47 @@ TKeltraPicture::TKeltraPicture(QWidget* parent) : QFrame(parent) {
     addLabel(QStringLiteral("输入日期"), 399, 68);
     addLabel(QStringLiteral("修改人"), 216, 96);
     addLabel(QStringLiteral("修改日期"), 399, 96);
-    m_lbx = addLabel(QStringLiteral("序号"), 216, 121);
-    m_lbsize = addLabel(QStringLiteral("大小"), 216, 138);
+    m_numberLabel = addLabel(QStringLiteral("序号"), 216, 121);
+    m_sizeLabel = addLabel(QStringLiteral("大小"), 216, 138);
 
-    m_edtpicry = addBox(256, 8, 97, true);
-    m_edtpictime = addBox(456, 8, 121, false);
-    m_edtbz = addBox(256, 36, 417, true);
-    m_edtsrr = addBox(256, 64, 121, false);
-    m_edtsrrq = addBox(456, 64, 217, false);
-    m_edtxgr = addBox(256, 92, 121, false);
-    m_edtxgrq = addBox(456, 92, 217, false);
+    m_photographerEdit = addBox(256, 8, 97, true);
+    m_photoTimeEdit = addBox(456, 8, 121, false);
+    m_remarkEdit = addBox(256, 36, 417, true);
+    m_enteredByEdit = addBox(256, 64, 121, false);
+    m_enteredOnEdit = addBox(456, 64, 217, false);
+    m_changedByEdit = addBox(256, 92, 121, false);
+    m_changedOnEdit = addBox(456, 92, 217, false);
 
     auto* bevel = new QFrame(this);
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     bevel->setGeometry(208, 114, 474, 14);
 
-    m_btnemail = addButton(QStringLiteral("Email"), 286);
-    m_btnsaveas = addButton(QStringLiteral("另存为.."), 351);
-    m_btnselect = addButton(QStringLiteral("选择图片"), 417);
-    m_btnrefresh = addButton(QStringLiteral("刷新(&R)"), 482);
-    m_btnupdate = addButton(QStringLiteral("修改(&U)"), 548);
-    m_btndelete = addButton(QStringLiteral("删除(&D)"), 614);
+    m_emailButton = addButton(QStringLiteral("Email"), 286);
+    m_saveAsButton = addButton(QStringLiteral("另存为.."), 351);
+    m_selectButton = addButton(QStringLiteral("选择图片"), 417);
+    m_refreshButton = addButton(QStringLiteral("刷新(&R)"), 482);
+    m_updateButton = addButton(QStringLiteral("修改(&U)"), 548);
+    m_deleteButton = addButton(QStringLiteral("删除(&D)"), 614);
 }
 
-TKeltraPicture::~TKeltraPicture() = default;
+PhotoPanel::~PhotoPanel() = default;
 
-int TKeltraPicture::buttonTag(const QPushButton* button) {
+int PhotoPanel::buttonTag(const QPushButton* button) {
     return button == nullptr ? 0 : button->property(kTagProperty).toInt();
 }
 
-void TKeltraPicture::setButtonTag(QPushButton* button, int pictureId) {
+void PhotoPanel::setButtonTag(QPushButton* button, int pictureId) {
     button->setProperty(kTagProperty, pictureId);
 }
 
-QLabel* TKeltraPicture::addLabel(const QString& text, int left, int top) {
+QLabel* PhotoPanel::addLabel(const QString& text, int left, int top) {
     auto* label = new QLabel(text, this);
     label->move(left, top);
     label->adjustSize();
     return label;
 }
 
-QLineEdit* TKeltraPicture::addBox(int left, int top, int width, bool tabStop) {
+QLineEdit* PhotoPanel::addBox(int left, int top, int width, bool tabStop) {
     // The boxes accept typing like the original control, but nothing typed is ever stored.
     auto* box = new QLineEdit(this);
     SetButtonFaceColor(box);
@@ -167,7 +167,7 @@ QLineEdit* TKeltraPicture::addBox(int left, int top, int width, bool tabStop) {
     return box;
 }
 
-QPushButton* TKeltraPicture::addButton(const QString& text, int left) {
+QPushButton* PhotoPanel::addButton(const QString& text, int left) {
     auto* button = new QPushButton(text, this);
     button->setGeometry(left, 122, 61, 25);
     return button;

@@ -13,12 +13,12 @@ namespace qadrex {
  * The out-warehouse detail window "出仓信息": the container, the warehouse-in record a container
  * line came from and the line itself.
  */
-class Tfrmccbj : public QDialog {
+class OutLineWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tfrmccbj(QWidget* parent = nullptr);
-    ~Tfrmccbj() override;
+    explicit OutLineWindow(QWidget* parent = nullptr);
+    ~OutLineWindow() override;
 
     /**
      * Fills the window from the current row of rdm.dy3: reads the container and then the

@@ -1,4 +1,4 @@
-#include "jcbj.h"
+#include "inrecordwindow.h"
 
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
@@ -34,7 +34,7 @@ void dropTitleSort(ClientDataSet& ds) {
 
 } // namespace
 
-Tfrmjcbj::Tfrmjcbj(QWidget* parent) : PhotoTabWindow(QStringLiteral("进仓信息"), 0, parent) {
+InRecordWindow::InRecordWindow(QWidget* parent) : PhotoTabWindow(QStringLiteral("进仓信息"), 0, parent) {
     resize(860, 600);
     InstallHelpKey(this, QStringLiteral("frmjcbj"));
     auto* general = new QWidget;
@@ -43,28 +43,28 @@ Tfrmjcbj::Tfrmjcbj(QWidget* parent) : PhotoTabWindow(QStringLiteral("进仓信�
 
     m_palletPage = new QWidget;
     auto* palletLayout = new QVBoxLayout(m_palletPage);
-    m_grid2 = new DataGrid(m_palletPage);
-    m_grid2->setObjectName(QStringLiteral("DBGrid2"));
-    m_grid2->setFooterRowCount(1);
-    palletLayout->addWidget(m_grid2);
+    m_palletGrid = new DataGrid(m_palletPage);
+    m_palletGrid->setObjectName(QStringLiteral("palletGrid"));
+    m_palletGrid->setFooterRowCount(1);
+    palletLayout->addWidget(m_palletGrid);
     tabs()->addTab(m_palletPage, QStringLiteral("托信息"));
     addPhotoTab();
 
     m_btnPrint = new QPushButton(QStringLiteral("托打印(&P)"), this);
     addButton(m_btnPrint);
     m_printMenu = new QMenu(this);
-    connect(m_printMenu, &QMenu::aboutToShow, this, &Tfrmjcbj::rebuildPrintMenu);
+    connect(m_printMenu, &QMenu::aboutToShow, this, &InRecordWindow::rebuildPrintMenu);
     connect(m_btnPrint, &QPushButton::clicked, this,
             [this] { m_printMenu->popup(m_btnPrint->mapToGlobal(m_btnPrint->rect().bottomLeft())); });
 
     DetailModule().db2.setAfterOpen([this](ClientDataSet&) { onPalletsOpened(); });
 }
 
-Tfrmjcbj::~Tfrmjcbj() {
+InRecordWindow::~InRecordWindow() {
     closing();
 }
 
-void Tfrmjcbj::buildGeneralTab(QWidget* page) {
+void InRecordWindow::buildGeneralTab(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     m_fields = std::make_unique<FieldRows>(layout);
     FieldRows& f = *m_fields;
@@ -114,12 +114,12 @@ void Tfrmjcbj::buildGeneralTab(QWidget* page) {
     f.addBox(QStringLiteral("备注"), QStringLiteral("bz2"), 600);
     f.finish();
 
-    m_grid1 = new DataGrid(page);
-    m_grid1->setObjectName(QStringLiteral("DBGrid1"));
-    layout->addWidget(m_grid1, 1);
+    m_containerGrid = new DataGrid(page);
+    m_containerGrid->setObjectName(QStringLiteral("containerGrid"));
+    layout->addWidget(m_containerGrid, 1);
 }
 
-void Tfrmjcbj::buildColumns() {
+void InRecordWindow::buildColumns() {
     struct Col {
         const char* caption;
         const char* field;
@@ -132,14 +132,14 @@ void Tfrmjcbj::buildColumns() {
         {"毛重", "mz", 60},       {"体积", "tj", 60},       {"出仓日期", "ccrq", 75},
         {"装箱日期", "zxrq", 75},
     };
-    m_grid1->clearColumns();
+    m_containerGrid->clearColumns();
     for (const Col& c : containers) {
         const QString field = QString::fromUtf8(c.field);
-        AddGridColumn(*m_grid1, QString::fromUtf8(c.caption), field,
+        AddGridColumn(*m_containerGrid, QString::fromUtf8(c.caption), field,
                       field == u"zxrq" ? QStringLiteral("yyyy-mm-dd") : QString(), true, FooterKind::None,
                       c.width);
     }
-    m_grid1->refreshColumns();
+    m_containerGrid->refreshColumns();
 
     struct PalletCol {
         const char* caption;
@@ -159,22 +159,22 @@ void Tfrmjcbj::buildColumns() {
         {"位", "ts_ckw", 40, FooterKind::None},       {"列", "ts_ckl", 40, FooterKind::None},
         {"备注", "jchwbz", 140, FooterKind::None},
     };
-    m_grid2->clearColumns();
+    m_palletGrid->clearColumns();
     for (const PalletCol& c : pallets)
-        AddGridColumn(*m_grid2, QString::fromUtf8(c.caption), QString::fromUtf8(c.field), QString(), true,
-                      c.footer, c.width);
-    m_grid2->refreshColumns();
+        AddGridColumn(*m_palletGrid, QString::fromUtf8(c.caption), QString::fromUtf8(c.field), QString(),
+                      true, c.footer, c.width);
+    m_palletGrid->refreshColumns();
 }
 
-void Tfrmjcbj::load() {
+void InRecordWindow::load() {
     DataModule& m = DetailModule();
     buildColumns();
     ClientDataSet& dy1 = m.dy1;
     m_jcid = dy1.fieldByName(QStringLiteral("jcid")).asInteger();
     const QString id = QString::number(m_jcid);
     // Bound first, so that the after-open handler finds the pallet grid on rdm.db2.
-    m_grid1->setDataSet(&m.db1);
-    m_grid2->setDataSet(&m.db2);
+    m_containerGrid->setDataSet(&m.db1);
+    m_palletGrid->setDataSet(&m.db2);
     OpenDataSet(m.db1, QStringLiteral("select *,ywm+'/'+hc as cmhc from vwzxd where jcid=") + id +
                            QStringLiteral(" order by ccrq,xh"));
     OpenDataSet(m.db2, QStringLiteral("select *,ts_js-ts_ccjs as ts_kcjs,(c+'×'+k+'×'+g)as ckg,"
@@ -190,27 +190,27 @@ void Tfrmjcbj::load() {
     m_state->setEditText(stateText(jcqr, kcjs));
 }
 
-QString Tfrmjcbj::stateText(bool jcqr, double kcjs) {
+QString InRecordWindow::stateText(bool jcqr, double kcjs) {
     if (!jcqr)
         return kPlannedState;
     return kcjs != 0 ? kInState : kOutState;
 }
 
-void Tfrmjcbj::onPalletsOpened() {
+void InRecordWindow::onPalletsOpened() {
     ClientDataSet& db2 = DetailModule().db2;
     const int count = db2.isOpen() ? db2.recordCount() : 0;
     tabs()->setTabText(tabs()->indexOf(m_palletPage),
                        QStringLiteral("托信息[") + QString::number(count) + QStringLiteral("]"));
-    if (m_grid2->dataSet() != &db2)
+    if (m_palletGrid->dataSet() != &db2)
         return;
     ComputeGridFooters(
-        *m_grid2,
+        *m_palletGrid,
         {QStringLiteral("th"), QStringLiteral("ts_js"), QStringLiteral("ts_kcjs"), QStringLiteral("ts_ccjs"),
          QStringLiteral("ztj"), QStringLiteral("zzl")},
         {Aggregate::Count, Aggregate::Sum, Aggregate::Sum, Aggregate::Sum, Aggregate::Sum, Aggregate::Sum});
 }
 
-void Tfrmjcbj::rebuildPrintMenu() {
+void InRecordWindow::rebuildPrintMenu() {
     m_printMenu->clear();
     m_printMenu->addAction(QStringLiteral("打印设计"), this, [] { SayPrintingUnavailable(); });
     m_printMenu->addSeparator();
@@ -226,7 +226,7 @@ void Tfrmjcbj::rebuildPrintMenu() {
     }
 }
 
-void Tfrmjcbj::onPlanChosen(const QString& plan) {
+void InRecordWindow::onPlanChosen(const QString& plan) {
     Q_UNUSED(plan);
     ClientDataSet& db2 = DetailModule().db2;
     if (!db2.isOpen() || db2.isEmpty())
@@ -234,12 +234,12 @@ void Tfrmjcbj::onPlanChosen(const QString& plan) {
     SayPrintingUnavailable();
 }
 
-void Tfrmjcbj::done(int result) {
+void InRecordWindow::done(int result) {
     closing();
     PhotoTabWindow::done(result);
 }
 
-void Tfrmjcbj::closing() {
+void InRecordWindow::closing() {
     if (m_closed)
         return;
     m_closed = true;
@@ -249,12 +249,12 @@ void Tfrmjcbj::closing() {
         dropTitleSort(m->db1);
         m->db2.setAfterOpen(nullptr);
     }
-    m_grid1->setDataSet(nullptr);
-    m_grid2->setDataSet(nullptr);
+    m_containerGrid->setDataSet(nullptr);
+    m_palletGrid->setDataSet(nullptr);
 }
 
-void Tfrmjcbj::ShowInDetail() {
-    Tfrmjcbj window(QApplication::activeWindow());
+void InRecordWindow::ShowInDetail() {
+    InRecordWindow window(QApplication::activeWindow());
     window.load();
     window.exec();
 }

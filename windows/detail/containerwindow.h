@@ -11,12 +11,12 @@ class QLabel;
 namespace qadrex {
 
 /** The container detail window "箱号信息": the fields and the published photos of one container. */
-class Tfrmxhbj : public PhotoTabWindow {
+class ContainerWindow : public PhotoTabWindow {
     Q_OBJECT
 
 public:
-    explicit Tfrmxhbj(QWidget* parent = nullptr);
-    ~Tfrmxhbj() override;
+    explicit ContainerWindow(QWidget* parent = nullptr);
+    ~ContainerWindow() override;
 
     /** Fills the window from the current row of rdm.dy2: status text, xhid, boxes, lists, pickers. */
     void load();

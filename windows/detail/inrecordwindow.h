@@ -18,12 +18,12 @@ class PhotoPage;
 inline const QString kPalletPrintCategory = QStringLiteral("进仓托打印");
 
 /** The warehouse-in detail window "进仓信息": fields, containers, pallets and photos of one record. */
-class Tfrmjcbj : public PhotoTabWindow {
+class InRecordWindow : public PhotoTabWindow {
     Q_OBJECT
 
 public:
-    explicit Tfrmjcbj(QWidget* parent = nullptr);
-    ~Tfrmjcbj() override;
+    explicit InRecordWindow(QWidget* parent = nullptr);
+    ~InRecordWindow() override;
 
     /**
      * Fills the window from the current row of rdm.dy1: the grid columns, rdm.db1 and rdm.db2
@@ -37,8 +37,8 @@ public:
     const FieldRows& fields() const { return *m_fields; }
     /** The 标记 box. */
     QComboBox* stateBox() const { return m_state; }
-    DataGrid* DBGrid1() const { return m_grid1; }
-    DataGrid* DBGrid2() const { return m_grid2; }
+    DataGrid* containerGrid() const { return m_containerGrid; }
+    DataGrid* palletGrid() const { return m_palletGrid; }
     QPushButton* printButton() const { return m_btnPrint; }
     /** The pallet-print menu as last rebuilt. */
     QMenu* printMenu() const { return m_printMenu; }
@@ -66,8 +66,8 @@ private:
 
     std::unique_ptr<FieldRows> m_fields;
     QComboBox* m_state = nullptr;
-    DataGrid* m_grid1 = nullptr;
-    DataGrid* m_grid2 = nullptr;
+    DataGrid* m_containerGrid = nullptr;
+    DataGrid* m_palletGrid = nullptr;
     QWidget* m_palletPage = nullptr;
     QPushButton* m_btnPrint;
     QMenu* m_printMenu;

@@ -1,4 +1,4 @@
-#include "xhbj.h"
+#include "containerwindow.h"
 
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
@@ -26,7 +26,7 @@ QDateEdit* newPicker() {
 
 } // namespace
 
-Tfrmxhbj::Tfrmxhbj(QWidget* parent) : PhotoTabWindow(QStringLiteral("箱号信息"), 1, parent) {
+ContainerWindow::ContainerWindow(QWidget* parent) : PhotoTabWindow(QStringLiteral("箱号信息"), 1, parent) {
     resize(760, 520);
     InstallHelpKey(this, QStringLiteral("frmxhbj"));
     auto* general = new QWidget;
@@ -35,9 +35,9 @@ Tfrmxhbj::Tfrmxhbj(QWidget* parent) : PhotoTabWindow(QStringLiteral("箱号信�
     addPhotoTab();
 }
 
-Tfrmxhbj::~Tfrmxhbj() = default;
+ContainerWindow::~ContainerWindow() = default;
 
-void Tfrmxhbj::buildGeneralTab(QWidget* page) {
+void ContainerWindow::buildGeneralTab(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     m_fields = std::make_unique<FieldRows>(layout);
     FieldRows& f = *m_fields;
@@ -99,7 +99,7 @@ void Tfrmxhbj::buildGeneralTab(QWidget* page) {
     layout->addStretch(1);
 }
 
-QString Tfrmxhbj::statusText(int xhzt) {
+QString ContainerWindow::statusText(int xhzt) {
     switch (xhzt) {
     case 0:
         return QStringLiteral("临时箱");
@@ -118,7 +118,7 @@ QString Tfrmxhbj::statusText(int xhzt) {
     }
 }
 
-void Tfrmxhbj::load() {
+void ContainerWindow::load() {
     ClientDataSet& dy2 = DetailModule().dy2;
     const std::optional<Field> status = dy2.findField(QStringLiteral("xhzt"));
     m_status->setText(status && !status->isNull() ? statusText(status->asInteger()) : kInitialStatus);
@@ -135,8 +135,8 @@ void Tfrmxhbj::load() {
                       sfjg && sfjg->asBoolean() ? QStringLiteral("是") : QStringLiteral("否"));
 }
 
-void Tfrmxhbj::ShowContainerDetail() {
-    Tfrmxhbj window(QApplication::activeWindow());
+void ContainerWindow::ShowContainerDetail() {
+    ContainerWindow window(QApplication::activeWindow());
     window.load();
     window.exec();
 }

@@ -6,7 +6,7 @@
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "windows/detail/detailwindow.h"
-#include "windows/detail/jcbj.h"
+#include "windows/detail/inrecordwindow.h"
 #include "windows/detail/photopage.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
@@ -23,7 +23,7 @@
 namespace qadrex {
 namespace {
 
-class JcbjTest : public testing::DetailTest {
+class InRecordWindowTest : public testing::DetailTest {
 protected:
     // Makes the record the current row of rdm.dy1, as the main window's list does.
     void selectRecord(int jcid) {
@@ -31,18 +31,18 @@ protected:
         ASSERT_EQ(rdm()->dy1.recordCount(), 1);
     }
 
-    std::unique_ptr<Tfrmjcbj> open(int jcid) {
+    std::unique_ptr<InRecordWindow> open(int jcid) {
         selectRecord(jcid);
-        auto window = std::make_unique<Tfrmjcbj>();
+        auto window = std::make_unique<InRecordWindow>();
         window->load();
         window->show();
         return window;
     }
 
-    static QString tabText(const Tfrmjcbj& w, int index) { return w.tabs()->tabText(index); }
+    static QString tabText(const InRecordWindow& w, int index) { return w.tabs()->tabText(index); }
 };
 
-TEST_F(JcbjTest, FieldsAndStateBoxForEachState) {
+TEST_F(InRecordWindowTest, FieldsAndStateBoxForEachState) {
     struct Case {
         const char* condition;
         const char* state;
@@ -77,14 +77,14 @@ TEST_F(JcbjTest, FieldsAndStateBoxForEachState) {
     }
 }
 
-TEST_F(JcbjTest, StateTextTable) {
-    EXPECT_EQ(Tfrmjcbj::stateText(false, 0), QStringLiteral("预配"));
-    EXPECT_EQ(Tfrmjcbj::stateText(false, 5), QStringLiteral("预配"));
-    EXPECT_EQ(Tfrmjcbj::stateText(true, 5), QStringLiteral("库存"));
-    EXPECT_EQ(Tfrmjcbj::stateText(true, 0), QStringLiteral("出仓"));
+TEST_F(InRecordWindowTest, StateTextTable) {
+    EXPECT_EQ(InRecordWindow::stateText(false, 0), QStringLiteral("预配"));
+    EXPECT_EQ(InRecordWindow::stateText(false, 5), QStringLiteral("预配"));
+    EXPECT_EQ(InRecordWindow::stateText(true, 5), QStringLiteral("库存"));
+    EXPECT_EQ(InRecordWindow::stateText(true, 0), QStringLiteral("出仓"));
 }
 
-TEST_F(JcbjTest, ContainerAndPalletGridsWithFooters) {
+TEST_F(InRecordWindowTest, ContainerAndPalletGridsWithFooters) {
     const int jcid =
         number(QStringLiteral("select top 1 jcid from jchw where jcid in(select jcid from vwzxd) "
                               "group by jcid having count(*)>1 order by jcid"));
@@ -93,9 +93,9 @@ TEST_F(JcbjTest, ContainerAndPalletGridsWithFooters) {
 
     const int containers = number(QStringLiteral("select count(*) from vwzxd where jcid=%1").arg(jcid));
     EXPECT_EQ(m.db1.recordCount(), containers);
-    EXPECT_EQ(w->DBGrid1()->columnCount(), 13);
-    EXPECT_EQ(w->DBGrid1()->column(2).caption, QStringLiteral("船名/航次"));
-    EXPECT_EQ(w->DBGrid1()->column(12).displayFormat, QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(w->containerGrid()->columnCount(), 13);
+    EXPECT_EQ(w->containerGrid()->column(2).caption, QStringLiteral("船名/航次"));
+    EXPECT_EQ(w->containerGrid()->column(12).displayFormat, QStringLiteral("yyyy-mm-dd"));
     m.db1.first();
     EXPECT_EQ(m.db1.fieldByName(QStringLiteral("cmhc")).asString(),
               m.db1.fieldByName(QStringLiteral("ywm")).asString() + u'/' +
@@ -104,7 +104,7 @@ TEST_F(JcbjTest, ContainerAndPalletGridsWithFooters) {
     const int pallets = number(QStringLiteral("select count(*) from jchw where jcid=%1").arg(jcid));
     EXPECT_EQ(m.db2.recordCount(), pallets);
     EXPECT_EQ(tabText(*w, 1), QStringLiteral("托信息[%1]").arg(pallets));
-    DataGrid& g = *w->DBGrid2();
+    DataGrid& g = *w->palletGrid();
     ASSERT_EQ(g.columnCount(), 19);
     EXPECT_EQ(g.footerText(0), QStringLiteral("合计[%1]").arg(pallets));
     const int pieces = number(QStringLiteral("select sum(ts_js) from jchw where jcid=%1").arg(jcid));
@@ -126,7 +126,7 @@ TEST_F(JcbjTest, ContainerAndPalletGridsWithFooters) {
     w->close();
 }
 
-TEST_F(JcbjTest, BothWaysOfCountingPalletVolumeAndWeight) {
+TEST_F(InRecordWindowTest, BothWaysOfCountingPalletVolumeAndWeight) {
     for (const bool perPallet : {true, false}) {
         SCOPED_TRACE(perPallet);
         const int jcid =
@@ -159,14 +159,14 @@ TEST_F(JcbjTest, BothWaysOfCountingPalletVolumeAndWeight) {
     }
 }
 
-TEST_F(JcbjTest, RecordWithoutPalletsShowsZeroFooters) {
+TEST_F(InRecordWindowTest, RecordWithoutPalletsShowsZeroFooters) {
     const int jcid = number(QStringLiteral(
         "select top 1 jcid from vwjc2 where jcid not in(select jcid from jchw) order by jcid"));
     auto w = open(jcid);
     EXPECT_EQ(rdm()->db2.recordCount(), 0);
     EXPECT_EQ(tabText(*w, 1), QStringLiteral("托信息[0]"));
-    EXPECT_EQ(w->DBGrid2()->footerText(0), QStringLiteral("合计[0]"));
-    EXPECT_EQ(w->DBGrid2()->footerText(6), QStringLiteral("0"));
+    EXPECT_EQ(w->palletGrid()->footerText(0), QStringLiteral("合计[0]"));
+    EXPECT_EQ(w->palletGrid()->footerText(6), QStringLiteral("0"));
     // Its plan items do nothing.
     w->rebuildPrintMenu();
     const QList<QAction*> actions = w->printMenu()->actions();
@@ -176,13 +176,13 @@ TEST_F(JcbjTest, RecordWithoutPalletsShowsZeroFooters) {
     w->close();
 }
 
-TEST_F(JcbjTest, SortingPalletsThenClosingLeavesDb2Unsorted) {
+TEST_F(InRecordWindowTest, SortingPalletsThenClosingLeavesDb2Unsorted) {
     const int jcid =
         number(QStringLiteral("select top 1 jcid from jchw group by jcid having count(*)>2 order by jcid"));
     auto w = open(jcid);
     ClientDataSet& db2 = rdm()->db2;
-    w->DBGrid2()->view()->horizontalHeader()->sectionClicked(6); // 件数
-    w->DBGrid1()->view()->horizontalHeader()->sectionClicked(3); // 箱号
+    w->palletGrid()->view()->horizontalHeader()->sectionClicked(6);    // 件数
+    w->containerGrid()->view()->horizontalHeader()->sectionClicked(3); // 箱号
     EXPECT_EQ(db2.indexName(), kTitleSortIndex);
     EXPECT_TRUE(db2.hasIndex(kTitleSortIndex));
     w->close();
@@ -198,7 +198,7 @@ TEST_F(JcbjTest, SortingPalletsThenClosingLeavesDb2Unsorted) {
     EXPECT_EQ(tabText(*w, 1), caption);
 }
 
-TEST_F(JcbjTest, PhotoCountCountsPublishedPhotosOfTheRightKindOnly) {
+TEST_F(InRecordWindowTest, PhotoCountCountsPublishedPhotosOfTheRightKindOnly) {
     const int jcid =
         number(QStringLiteral("select top 1 id from picture where lb=0 and published=1 order by id"));
     const int published =
@@ -211,7 +211,7 @@ TEST_F(JcbjTest, PhotoCountCountsPublishedPhotosOfTheRightKindOnly) {
     w->close();
 }
 
-TEST_F(JcbjTest, ButtonsAndPrintMenu) {
+TEST_F(InRecordWindowTest, ButtonsAndPrintMenu) {
     const int jcid = number(QStringLiteral("select top 1 jcid from jchw order by jcid"));
     auto w = open(jcid);
     EXPECT_FALSE(w->showPhotosButton()->isVisible());

@@ -47,31 +47,31 @@ private:
 };
 
 /** One photo of a record: the picture in a small frame, its recorded data and its buttons. */
-class TKeltraPicture : public QFrame {
+class PhotoPanel : public QFrame {
     Q_OBJECT
 
 public:
-    explicit TKeltraPicture(QWidget* parent = nullptr);
-    ~TKeltraPicture() override;
+    explicit PhotoPanel(QWidget* parent = nullptr);
+    ~PhotoPanel() override;
 
-    QFrame* pn() const { return m_pn; }
-    QScrollArea* scr() const { return m_scr; }
+    QFrame* frame() const { return m_frame; }
+    QScrollArea* scrollArea() const { return m_scrollArea; }
     PhotoImage* image() const { return m_image; }
-    QLabel* lbx() const { return m_lbx; }
-    QLabel* lbsize() const { return m_lbsize; }
-    QLineEdit* edtpicry() const { return m_edtpicry; }
-    QLineEdit* edtpictime() const { return m_edtpictime; }
-    QLineEdit* edtbz() const { return m_edtbz; }
-    QLineEdit* edtsrr() const { return m_edtsrr; }
-    QLineEdit* edtsrrq() const { return m_edtsrrq; }
-    QLineEdit* edtxgr() const { return m_edtxgr; }
-    QLineEdit* edtxgrq() const { return m_edtxgrq; }
-    QPushButton* btnemail() const { return m_btnemail; }
-    QPushButton* btnsaveas() const { return m_btnsaveas; }
-    QPushButton* btnselect() const { return m_btnselect; }
-    QPushButton* btnrefresh() const { return m_btnrefresh; }
-    QPushButton* btnupdate() const { return m_btnupdate; }
-    QPushButton* btndelete() const { return m_btndelete; }
+    QLabel* numberLabel() const { return m_numberLabel; }
+    QLabel* sizeLabel() const { return m_sizeLabel; }
+    QLineEdit* photographerEdit() const { return m_photographerEdit; }
+    QLineEdit* photoTimeEdit() const { return m_photoTimeEdit; }
+    QLineEdit* remarkEdit() const { return m_remarkEdit; }
+    QLineEdit* enteredByEdit() const { return m_enteredByEdit; }
+    QLineEdit* enteredOnEdit() const { return m_enteredOnEdit; }
+    QLineEdit* changedByEdit() const { return m_changedByEdit; }
+    QLineEdit* changedOnEdit() const { return m_changedOnEdit; }
+    QPushButton* emailButton() const { return m_emailButton; }
+    QPushButton* saveAsButton() const { return m_saveAsButton; }
+    QPushButton* selectButton() const { return m_selectButton; }
+    QPushButton* refreshButton() const { return m_refreshButton; }
+    QPushButton* updateButton() const { return m_updateButton; }
+    QPushButton* deleteButton() const { return m_deleteButton; }
     /** The "是否公开" label, hidden. */
     QLabel* publishedLabel() const { return m_publishedLabel; }
 
@@ -89,25 +89,25 @@ private:
     QLineEdit* addBox(int left, int top, int width, bool tabStop);
     QPushButton* addButton(const QString& text, int left);
 
-    QFrame* m_pn;
-    QScrollArea* m_scr;
+    QFrame* m_frame;
+    QScrollArea* m_scrollArea;
     PhotoImage* m_image;
     QLabel* m_publishedLabel = nullptr;
-    QLabel* m_lbx;
-    QLabel* m_lbsize;
-    QLineEdit* m_edtpicry;
-    QLineEdit* m_edtpictime;
-    QLineEdit* m_edtbz;
-    QLineEdit* m_edtsrr;
-    QLineEdit* m_edtsrrq;
-    QLineEdit* m_edtxgr;
-    QLineEdit* m_edtxgrq;
-    QPushButton* m_btnemail;
-    QPushButton* m_btnsaveas;
-    QPushButton* m_btnselect;
-    QPushButton* m_btnrefresh;
-    QPushButton* m_btnupdate;
-    QPushButton* m_btndelete;
+    QLabel* m_numberLabel;
+    QLabel* m_sizeLabel;
+    QLineEdit* m_photographerEdit;
+    QLineEdit* m_photoTimeEdit;
+    QLineEdit* m_remarkEdit;
+    QLineEdit* m_enteredByEdit;
+    QLineEdit* m_enteredOnEdit;
+    QLineEdit* m_changedByEdit;
+    QLineEdit* m_changedOnEdit;
+    QPushButton* m_emailButton;
+    QPushButton* m_saveAsButton;
+    QPushButton* m_selectButton;
+    QPushButton* m_refreshButton;
+    QPushButton* m_updateButton;
+    QPushButton* m_deleteButton;
     int m_tag = 0;
 };
 

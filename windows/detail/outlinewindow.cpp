@@ -1,4 +1,4 @@
-#include "ccbj.h"
+#include "outlinewindow.h"
 
 #include "core/text.h"
 #include "dataset/clientdataset.h"
@@ -32,7 +32,7 @@ void fillFrom(FieldRows& rows, ClientDataSet& ds, const QStringList& keys) {
 
 } // namespace
 
-Tfrmccbj::Tfrmccbj(QWidget* parent) : QDialog(parent) {
+OutLineWindow::OutLineWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("出仓信息"));
     setWindowFlag(Qt::WindowMinimizeButtonHint);
     resize(760, 560);
@@ -49,9 +49,9 @@ Tfrmccbj::Tfrmccbj(QWidget* parent) : QDialog(parent) {
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
-Tfrmccbj::~Tfrmccbj() = default;
+OutLineWindow::~OutLineWindow() = default;
 
-void Tfrmccbj::buildContainerGroup(QVBoxLayout* layout) {
+void OutLineWindow::buildContainerGroup(QVBoxLayout* layout) {
     m_container = std::make_unique<FieldRows>(addGroup(layout, QStringLiteral("箱号信息")));
     FieldRows& f = *m_container;
     f.newRow();
@@ -76,7 +76,7 @@ void Tfrmccbj::buildContainerGroup(QVBoxLayout* layout) {
     f.finish();
 }
 
-void Tfrmccbj::buildInRecordGroup(QVBoxLayout* layout) {
+void OutLineWindow::buildInRecordGroup(QVBoxLayout* layout) {
     m_inRecord = std::make_unique<FieldRows>(addGroup(layout, QStringLiteral("进仓信息")));
     FieldRows& f = *m_inRecord;
     f.newRow();
@@ -108,7 +108,7 @@ void Tfrmccbj::buildInRecordGroup(QVBoxLayout* layout) {
     f.finish();
 }
 
-void Tfrmccbj::buildLineGroup(QVBoxLayout* layout) {
+void OutLineWindow::buildLineGroup(QVBoxLayout* layout) {
     m_line = std::make_unique<FieldRows>(addGroup(layout, QStringLiteral("出仓信息")));
     FieldRows& f = *m_line;
     f.newRow();
@@ -134,7 +134,7 @@ void Tfrmccbj::buildLineGroup(QVBoxLayout* layout) {
     f.finish();
 }
 
-void Tfrmccbj::load() {
+void OutLineWindow::load() {
     DataModule& m = DetailModule();
     ClientDataSet& dy3 = m.dy3;
     ClientDataSet& dt1 = m.dt1;
@@ -161,13 +161,13 @@ void Tfrmccbj::load() {
         mark->setEditText(ColumnText(dy3, QStringLiteral("out")));
 }
 
-void Tfrmccbj::changeEvent(QEvent* event) {
+void OutLineWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     MinimizeApplicationWith(this, event);
 }
 
-void Tfrmccbj::ShowOutDetail() {
-    Tfrmccbj window(QApplication::activeWindow());
+void OutLineWindow::ShowOutDetail() {
+    OutLineWindow window(QApplication::activeWindow());
     window.load();
     window.exec();
 }
