@@ -2,6 +2,8 @@
 # Installs what is missing, builds everything with warnings as errors and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Cheap checks of the sources come first, so they fail before a long build.
+bash scripts/check-names.sh
 bash scripts/deps.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/qadrex-ccache}"
 # Paths relative to the checkout, so a fresh clone elsewhere still hits the cache.
