@@ -155,6 +155,7 @@ struct Statement {
     QList<Declaration> declarations;
     bool unique = false;   // CreateIndex
     bool ifExists = false; // Drop
+    bool optionOn = false; // SetOption: ON (else OFF)
     ExprPtr execText;      // Exec: the batch text expression
     std::vector<Statement> thenBlock;
     std::vector<Statement> elseBlock;

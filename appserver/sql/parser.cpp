@@ -588,6 +588,7 @@ Statement Parser::set() {
             m_tokens[m_pos - 1].is(QLatin1StringView("on")))
             unsupported(QStringLiteral("SET IMPLICIT_TRANSACTIONS ON"));
         s.objectKind = option;
+        s.optionOn = m_tokens[m_pos - 1].is(QLatin1StringView("on"));
         return s;
     }
     if (option == QLatin1StringView("dateformat")) {

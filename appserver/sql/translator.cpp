@@ -266,6 +266,8 @@ private:
         }
         case K::SetOption:
             t.kind = TranslatedStatement::Kind::Noop;
+            if (s.objectKind == QLatin1StringView("xact_abort"))
+                t.xactAbort = s.optionOn ? 1 : 0;
             break;
         case K::Exec:
             t.kind = TranslatedStatement::Kind::Exec;

@@ -50,6 +50,7 @@ struct TranslatedStatement {
     QList<ColumnHint> hints;
     bool insert = false;       // an INSERT: resets @@IDENTITY when it generates no identity
     bool schemaChange = false; // DDL: caches of schema facts are stale afterwards
+    int xactAbort = -1;        // SET XACT_ABORT: 1 ON, 0 OFF, -1 not this statement
 };
 
 struct TranslatedBatch {

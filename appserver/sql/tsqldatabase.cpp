@@ -85,17 +85,29 @@ public:
 
     std::unique_ptr<Cursor> query(const QString& batch) override {
         int changes = 0;
-        std::unique_ptr<Cursor> cursor = run(batch, true, changes, 0);
+        std::unique_ptr<Cursor> cursor = runBatch(batch, true, changes);
         return cursor ? std::move(cursor) : std::make_unique<EmptyCursor>();
     }
 
     int execute(const QString& batch) override {
         int changes = 0;
-        run(batch, false, changes, 0);
+        runBatch(batch, false, changes);
         return changes;
     }
 
 private:
+    // With XACT_ABORT ON an error ends the open transaction as well as the batch, as SQL Server
+    // does; without it the transaction stays open for the session to commit or roll back.
+    std::unique_ptr<Cursor> runBatch(const QString& batch, bool wantRows, int& changes) {
+        try {
+            return run(batch, wantRows, changes, 0);
+        } catch (...) {
+            if (m_xactAbort && !sqlite3_get_autocommit(m_connection->handle()))
+                sqlite3_exec(m_connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
     void bind(sqlite3_stmt* stmt, const Variables& variables) {
         const int count = sqlite3_bind_parameter_count(stmt);
         for (int i = 1; i <= count; ++i) {
@@ -164,6 +176,8 @@ private:
             const TranslatedStatement& s = statements[i];
             switch (s.kind) {
             case K::Noop:
+                if (s.xactAbort >= 0)
+                    m_xactAbort = s.xactAbort == 1;
                 continue;
             case K::Jump:
                 i = s.target - 1;
@@ -234,6 +248,7 @@ private:
     }
 
     std::shared_ptr<Connection> m_connection;
+    bool m_xactAbort = false; // SET XACT_ABORT, kept for the session like SQL Server's options
 };
 
 } // namespace

@@ -436,3 +436,32 @@ TEST(Statements, IfElseAndBlocks) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Statements, XactAbortEndsTheTransactionWithTheBatch) {
+    TempDatabase t;
+    t.db().execute(QStringLiteral("create table t(id int identity(1,1), a varchar(10))\n"
+                                  "create unique index ix_t_a on t(a)\n"
+                                  "insert into t(a) values('old')"));
+    const QString failing = QStringLiteral("begin tran\ndelete from t\ninsert into t(a) values('new')\n"
+                                           "insert into t(a) values('new')\ncommit tran");
+    // Off (the default): the batch stops, the transaction stays open until the session ends it.
+    EXPECT_THROW(t.db().execute(failing), SqlError);
+    t.db().execute(QStringLiteral("rollback"));
+    EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from t where a='old'")).toInt(), 1);
+    // On: the failing statement rolls the whole transaction back, the next batch starts afresh.
+    EXPECT_THROW(t.db().execute(QStringLiteral("SET XACT_ABORT ON\n") + failing), SqlError);
+    EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from t where a='old'")).toInt(), 1);
+    EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from t")).toInt(), 1);
+    t.db().execute(QStringLiteral("begin tran\ninsert into t(a) values('next')\ncommit tran"));
+    EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+    // The setting lasts for the session, like SQL Server's options, until it is switched off.
+    EXPECT_THROW(t.db().execute(failing), SqlError);
+    EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from t")).toInt(), 2);
+    t.db().execute(QStringLiteral("SET XACT_ABORT OFF"));
+    EXPECT_THROW(t.db().execute(failing), SqlError);
+    t.db().execute(QStringLiteral("rollback"));
+}
+
+} // namespace
