@@ -1,0 +1,81 @@
+#include "valueblocks.h"
+
+#include "common/text.h"
+#include "dataset/clientdataset.h"
+#include "reportparams.h"
+#include "server/dataaccess.h"
+
+namespace qadrex {
+
+namespace {
+
+const QString kMasterSide = QStringLiteral("主");
+const QString kDetailSide = QStringLiteral("从");
+
+// The texts between "{" and the next "}", in order, in the text as given.
+QStringList blocksOf(const QString& text) {
+    QStringList blocks;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u'{', from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'}', open + 1);
+        if (close < 0)
+            return blocks;
+        blocks << text.mid(open + 1, close - open - 1);
+        from = close + 1;
+    }
+}
+
+} // namespace
+
+QString ValueBlockQuery(const QString& block, const QString& masterView, const QString& detailView,
+                        const QString& link, const QString& detailFilter, const QString& masterFilter) {
+    const QString side = GetPart(block, QStringLiteral(":"), 1);
+    const QString column = GetPart(block, QStringLiteral(":"), 2);
+    const QString condition = GetPart(block, QStringLiteral(":"), 4);
+    const bool masterSide = side == kMasterSide;
+    QString cond = masterSide ? masterFilter : detailFilter;
+    const QString& table = masterSide ? masterView : detailView;
+    QString query = QStringLiteral("select distinct(") + column + QStringLiteral(") from ") + table;
+    if (!condition.isEmpty())
+        cond += QStringLiteral(" and ") + condition;
+    if (!masterView.isEmpty() && !detailView.isEmpty()) {
+        cond += QStringLiteral(" and exists(select 1 from ") + (masterSide ? detailView : masterView) +
+                QStringLiteral(" where ") + link;
+        if (masterSide && !detailFilter.isEmpty())
+            cond += QStringLiteral(" and ") + detailFilter;
+        if (side == kDetailSide && !masterFilter.isEmpty())
+            cond += QStringLiteral(" and ") + masterFilter;
+        cond += u')';
+    }
+    if (!cond.isEmpty()) {
+        if (cond.startsWith(QStringLiteral(" and")))
+            cond.remove(0, 5);
+        query += QStringLiteral(" where ") + cond;
+    }
+    return query + QStringLiteral(" order by ") + column;
+}
+
+QString ExpandValueBlocks(const QString& ownSql, const QString& masterView, const QString& detailView,
+                          const QString& link, const QString& detailFilter, const QString& masterFilter,
+                          QStringList& counts, QStringList& values) {
+    QString result = ownSql;
+    ClientDataSet valueSet;
+    for (const QString& block : blocksOf(ownSql)) {
+        OpenDataSet(valueSet,
+                    ValueBlockQuery(block, masterView, detailView, link, detailFilter, masterFilter));
+        const QString pattern = GetPart(block, QStringLiteral(":"), 3);
+        QStringList items;
+        for (valueSet.first(); !valueSet.eof(); valueSet.next()) {
+            const QString value = valueSet.fields(0).asString();
+            values << value;
+            // A listed value is a literal inside the SQL, so its quotes are doubled there.
+            items << FormatWithValue(pattern, QuoteSql(value));
+        }
+        counts << QString::number(items.size());
+        result.replace(u'{' + block + u'}', items.join(u','));
+    }
+    return result;
+}
+
+} // namespace qadrex
