@@ -5,20 +5,26 @@
 #include "server/rdm.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace qadrex::testing {
 
-AppServer& SharedServer() {
-    static std::unique_ptr<AppServer> server;
+AppServer& SharedServer(const QString& kind) {
+    static std::map<QString, std::unique_ptr<AppServer>> servers;
+    std::unique_ptr<AppServer>& server = servers[kind];
     if (!server)
-        server = std::make_unique<AppServer>(QStringLiteral("sql"));
+        server = std::make_unique<AppServer>(kind);
     return *server;
 }
 
-void ConnectClient(bool superTcp) {
-    prepareSession(SharedServer(), superTcp);
+void ConnectClient(bool superTcp, const QString& kind) {
+    prepareSession(SharedServer(kind), superTcp);
     ASSERT_TRUE(CreateRdm()) << "the client did not connect";
+}
+
+std::string LinkName(const LinkSetup& setup) {
+    return std::string(setup.superTcp ? "supertcp_" : "socket_") + setup.kind.toStdString();
 }
 
 void DisconnectClient() {

@@ -7,11 +7,14 @@
 
 namespace qadrex::testing {
 
-/** The appserver (SQL-command kind, demo database) shared by the tests of one program. */
-AppServer& SharedServer();
+/** The appserver of a kind ("sql" or "provider", demo database) shared by the tests of one program. */
+AppServer& SharedServer(const QString& kind = QStringLiteral("sql"));
 
-/** Connects the client's data module to the shared server over a transport. */
-void ConnectClient(bool superTcp);
+/** Connects the client's data module to the shared server of a kind over a transport. */
+void ConnectClient(bool superTcp, const QString& kind = QStringLiteral("sql"));
+
+/** Test names of a transport and server kind ("socket_sql"). */
+std::string LinkName(const LinkSetup& setup);
 
 /** Ends the session and frees the data module. */
 void DisconnectClient();
