@@ -1,7 +1,7 @@
 // Step 8: each plan column's part of the report query and of the column model.
 
 #include "columnkeys.h"
-#include "common/text.h"
+#include "core/text.h"
 #include "mergeorder.h"
 #include "reportparams.h"
 #include "reportpass.h"

@@ -1,6 +1,6 @@
 #include "formulareferences.h"
 
-#include "common/text.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "planrecords.h"
 #include "planstatements.h"

@@ -1,7 +1,7 @@
 // The grouped mode: the plan's first grouping column is a detail column, so the report lists
 // detail rows grouped by the grouping keys, in one query over the detail view.
 
-#include "common/dialogs.h"
+#include "core/dialogs.h"
 #include "reportpass.h"
 #include "reportquery.h"
 

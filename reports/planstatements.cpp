@@ -1,6 +1,6 @@
 #include "planstatements.h"
 
-#include "common/text.h"
+#include "core/text.h"
 
 namespace qadrex::PlanSql {
 

@@ -1,6 +1,6 @@
 #include "reportpass.h"
 
-#include "common/dialogs.h"
+#include "core/dialogs.h"
 #include "dataset/clientdataset.h"
 #include "formulareferences.h"
 #include "mergeorder.h"

@@ -1,6 +1,6 @@
 #include "reportquery.h"
 
-#include "common/dialogs.h"
+#include "core/dialogs.h"
 #include "dataset/clientdataset.h"
 #include "planrows.h"
 #include "planstatements.h"

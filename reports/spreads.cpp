@@ -1,6 +1,6 @@
 // Spread columns: one sheet column per distinct value of a detail (kind 2) or master (kind 8) column.
 
-#include "common/text.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "reportparams.h"
 #include "reportpass.h"

@@ -1,6 +1,6 @@
 #include "valueblocks.h"
 
-#include "common/text.h"
+#include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "reportparams.h"
 #include "server/dataaccess.h"

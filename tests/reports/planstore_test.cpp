@@ -1,7 +1,7 @@
 // The plan store against a real appserver: saves, reads, renames, deletes, macros and
 // attachments, and saves that fail half-way.
 
-#include "common/scripteddialogs.h"
+#include "core/scripteddialogs.h"
 #include "dataset/clientdataset.h"
 #include "printers.h"
 #include "reportfixture.h"

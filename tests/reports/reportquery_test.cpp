@@ -1,8 +1,8 @@
 // Report queries built from small plans over two test tables, compared with the texts the
 // assembly rules give, and then run on a real appserver.
 
-#include "common/scripteddialogs.h"
-#include "common/system.h"
+#include "core/scripteddialogs.h"
+#include "core/system.h"
 #include "dataset/clientdataset.h"
 #include "printers.h"
 #include "reportfixture.h"
