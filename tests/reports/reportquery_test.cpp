@@ -38,6 +38,14 @@ create table rpztjl(rpztjlid int, repairid int, rp_mc nvarchar(20), ksrq datetim
 insert into rpztjl values(1,1,'已估价','2024-03-01'),(2,1,'修理中','2024-03-04')
 )sql";
 
+// Creates the test tables once on the shared server.
+void ensureTestTables() {
+    static bool created = false;
+    if (!created)
+        Execute(QString::fromUtf8(kTestTables));
+    created = true;
+}
+
 /** A plan column with the defaults the designer gives a new one. */
 struct Col : PlanColumn {
     Col(int kind_, const char* key, const char* caption) {
@@ -140,7 +148,7 @@ class ReportQueryTest : public ::testing::TestWithParam<GoldenCase> {
 protected:
     static void SetUpTestSuite() {
         testing::ConnectClient(false);
-        Execute(QString::fromUtf8(kTestTables));
+        ensureTestTables();
     }
     static void TearDownTestSuite() { testing::DisconnectClient(); }
 
@@ -622,6 +630,49 @@ INSTANTIATE_TEST_SUITE_P(Plans, ReportQueryTest,
                                                                      noHeader(),
                                                                      missingValueListGroup()}),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+TEST(AttachmentPlanQuery, ReadsItsTablesFromTheAttachmentRowOfItsParent) {
+    testing::ConnectClient(false);
+    ensureTestTables();
+    const QString lb = QStringLiteral("golden-attachment");
+    Execute(QStringLiteral("insert into pp4(lb,db1,db2,dynamiced) values('%1','gm','',0)").arg(lb));
+    PlanStore plans(rdm()->dt1, rdm()->dt2, 0);
+    PrintPlan parent;
+    parent.identity = {lb, QStringLiteral("主"), 0};
+    parent.header = PlanHeader();
+    parent.columns = {Col(0, "code", "编码")};
+    const int parentId = plans.savePlan(parent, 0);
+    PlanAttachment attachment;
+    attachment.planId = parentId;
+    attachment.name = QStringLiteral("明细");
+    attachment.order = 1;
+    attachment.masterTable = QStringLiteral("gd");
+    attachment.masterField1 = QStringLiteral("id");
+    attachment.detailField1 = QStringLiteral("id");
+    plans.addAttachment(attachment);
+    PrintPlan child;
+    child.identity = {lb, attachment.name, 2};
+    child.header = PlanHeader();
+    child.header->parentPlanId = parentId;
+    child.header->orderKeys = QStringLiteral("xh");
+    child.columns = {Col(0, "xh", "尺码"), Col(0, "n", "件数")};
+    PlanStore(rdm()->dt1, rdm()->dt2, 2).savePlan(child, 0);
+
+    ScriptedDialogs dialogs;
+    ScopedDialogs scope(dialogs);
+    ReportRequest request;
+    request.category = lb;
+    request.planName = attachment.name;
+    request.masterFilter = QStringLiteral("id=1");
+    ReportPage page;
+    ReportColumns columns;
+    QString errorText;
+    ASSERT_TRUE(BuildReportQuery({&rdm()->dt1, &rdm()->dt2, 2}, request, page, columns, errorText));
+    EXPECT_EQ(page.sql, QStringLiteral("select xh,n from gd where id=1 order by xh"));
+    EXPECT_EQ(QueryRows(page.sql), (QStringList{"M|2", "S|3"}));
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+    testing::DisconnectClient();
+}
 
 } // namespace
 } // namespace qadrex
