@@ -10,9 +10,11 @@ namespace qadrex::report {
 
 namespace {
 
-// The source column of a spread key: the part before its first "_" (xh_2 spreads xh).
+// The source column of a spread key, which is the column + "_" + a number (xh_2 spreads xh).
+// Cutting at the last "_" keeps columns that hold one themselves (ts_ckh_1 spreads ts_ckh).
 QString spreadSource(const QString& key) {
-    return key.section(u'_', 0, 0);
+    const qsizetype cut = key.lastIndexOf(u'_');
+    return cut < 0 ? key : key.left(cut);
 }
 
 } // namespace

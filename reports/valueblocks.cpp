@@ -26,6 +26,26 @@ QStringList blocksOf(const QString& text) {
     }
 }
 
+// A block without values leaves nothing of its list behind: with it goes the comma that
+// separated it from the item before (or else after) it, so "a,{...},b" reads "a,b".
+void removeEmptyBlock(QString& text, const QString& block) {
+    for (qsizetype at = text.indexOf(block); at >= 0; at = text.indexOf(block, at)) {
+        qsizetype before = at;
+        while (before > 0 && text.at(before - 1).isSpace())
+            --before;
+        qsizetype after = at + block.size();
+        while (after < text.size() && text.at(after).isSpace())
+            ++after;
+        if (before > 0 && text.at(before - 1) == u',')
+            text.remove(before - 1, at + block.size() - (before - 1));
+        else if (after < text.size() && text.at(after) == u',')
+            text.remove(at, after + 1 - at);
+        else
+            text.remove(at, block.size());
+        at = qMax<qsizetype>(0, before - 1);
+    }
+}
+
 } // namespace
 
 QString ValueBlockQuery(const QString& block, const QString& masterView, const QString& detailView,
@@ -73,7 +93,10 @@ QString ExpandValueBlocks(const QString& ownSql, const QString& masterView, cons
             items << FormatWithValue(pattern, QuoteSql(value));
         }
         counts << QString::number(items.size());
-        result.replace(u'{' + block + u'}', items.join(u','));
+        if (items.isEmpty())
+            removeEmptyBlock(result, u'{' + block + u'}');
+        else
+            result.replace(u'{' + block + u'}', items.join(u','));
     }
     return result;
 }

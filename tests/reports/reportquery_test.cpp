@@ -29,8 +29,9 @@ create table gm(id int, code varchar(10), name nvarchar(20), qty int, lf varchar
   hhx nvarchar(10))
 insert into gm values(1,'A01','苹果',10,'L','x',1,'好箱'),(2,'A02','香蕉',20,'F','y',2,'坏箱'),
   (3,'A03','梨',0,'L','x',3,'坏箱')
-create table gd(did int, id int, xh varchar(10), color nvarchar(10), n int)
-insert into gd values(1,1,'S','红',3),(2,1,'M','蓝',2),(3,2,'M','红',5),(4,2,'X''L','红',0),(5,3,'S','蓝',1)
+create table gd(did int, id int, xh varchar(10), color nvarchar(10), n int, pack_code varchar(5))
+insert into gd values(1,1,'S','红',3,'CTN'),(2,1,'M','蓝',2,'CTN'),(3,2,'M','红',5,'PLT'),(4,2,'X''L','红',0,'CTN'),
+  (5,3,'S','蓝',1,'BAG')
 create view gmv as select id, code, name, qty, lf, grp from gm
 create table repair(repairid int, jcid int, xljsrq datetime, xljs int)
 insert into repair values(1,2,'2024-03-10',1)
@@ -581,6 +582,42 @@ GoldenCase containerStateColumns() {
     return c;
 }
 
+GoldenCase spreadOfAColumnWithAnUnderscore() {
+    GoldenCase c;
+    c.name = "underscore_column";
+    c.links = linked("gm", "gd", "id", "id");
+    c.header = [](PlanHeader& h) {
+        h.detailList = 1;
+        h.masterDisplay = 2;
+    };
+    // the key is the column + "_1": the column is all that comes before the last "_"
+    c.columns = {Col(0, "code", "编码"), Col(2, "pack_code_1", "%s").expr("n").agg("sum")};
+    c.sql =
+        "select code,[pack_code{pack_code_1}1],[pack_code{pack_code_1}2],[pack_code{pack_code_1}3] from gm "
+        "left join (select id,sum(case when pack_code='BAG' then n else 0 end) [pack_code{pack_code_1}1],"
+        "sum(case when pack_code='CTN' then n else 0 end) [pack_code{pack_code_1}2],sum(case when "
+        "pack_code='PLT' then n else 0 end) [pack_code{pack_code_1}3] from gd group by id) b0 on gm.id=b0.id";
+    c.model = {"captions=编码\tBAG\tCTN\tPLT\t"};
+    return c;
+}
+
+GoldenCase ownSqlWithAnEmptyBlock() {
+    GoldenCase c;
+    c.name = "own_sql_empty_block";
+    c.links = linked("gm", "gd", "id", "id");
+    c.header = [](PlanHeader& h) {
+        h.ownSql = "select name, {主:lf:sum(case when lf='%s' then qty else 0 end) [%s]} ,qty from gm where "
+                   "[masterwhere]";
+    };
+    c.columns = ownSqlColumns() << Col(0, "qty", "数量");
+    // the designer's check lists no value: the block goes with its comma, the statement stays valid
+    c.request.masterFilter = "1>2";
+    c.request.allowEmptySpread = true;
+    c.sql = "select name ,qty from gm where 1>2";
+    c.model = {"captions=名称\t数量\t", "columnCount=2", "spans=1|0|1"};
+    return c;
+}
+
 GoldenCase noColumns() {
     GoldenCase c;
     c.name = "no_columns";
@@ -626,6 +663,8 @@ INSTANTIATE_TEST_SUITE_P(Plans, ReportQueryTest,
                                                                      designerCheckOfAnEmptySpread(),
                                                                      groupedMode(),
                                                                      containerStateColumns(),
+                                                                     spreadOfAColumnWithAnUnderscore(),
+                                                                     ownSqlWithAnEmptyBlock(),
                                                                      noColumns(),
                                                                      noHeader(),
                                                                      missingValueListGroup()}),
