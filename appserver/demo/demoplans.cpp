@@ -1,5 +1,7 @@
 #include "demoplans.h"
 
+#include "demoinplans.h"
+#include "demoplanwriter.h"
 #include "sqlitefile.h"
 
 #include <QVariant>
@@ -19,52 +21,38 @@ struct Field {
     const char* caption;
 };
 
-/** One report column of a plan (kind 0, a column of the master view). */
-struct Column {
-    const char* alias;
-    const char* display;
-    const char* width;
-    const char* format;
-    const char* total; // "求和" or empty
-    bool wrap = false;
-};
-
-/** Header values of a plan that differ between the demo plans. */
-struct PlanHeader {
-    QString category;
-    QString name;
-    int orientation;
-    QString orderKeys;
-    QString orderCaptions;
-    bool rowNumbers;
-    QString masterCondition;
-    int masterDisplay; // -1: the category has no detail view
-    QString title;
-    int kind = 0;      // 2: the attachment plan of another plan
-    qint64 parent = 0; // the parent plan's pp2id of an attachment plan
-};
-
 const Field kInFields[] = {
-    {"jcbh", "进仓编号"}, {"zyh", "作业号"}, {"yjrq", "预进日期"}, {"jcrq", "进仓日期"}, {"hd", "货代"},
-    {"hz", "送货单位"},   {"lf", "L/F"},     {"hwmc", "品名"},     {"hh", "货号"},       {"js", "件数"},
-    {"kcjs", "库存件数"}, {"mz", "毛重"},    {"kcmz", "库存毛重"}, {"jz", "净重"},       {"tj", "体积"},
-    {"kctj", "库存体积"}, {"ts", "托数"},    {"bzgg", "包装规格"}, {"bzcc", "包装尺寸"}, {"wybh", "外运编号"},
-    {"ch", "车号"},       {"mt", "唛头"},    {"ckh", "仓库号"},    {"ckw", "仓位"},      {"ckl", "仓列"},
-    {"hth", "合同号"},    {"bz2", "备注"},
+    {"jcbh", "进仓编号"},     {"zyh", "作业号"},    {"yjrq", "预进日期"}, {"jcrq", "进仓日期"},
+    {"hd", "货代"},           {"hz", "送货单位"},   {"lf", "L/F"},        {"hwmc", "品名"},
+    {"hh", "货号"},           {"js", "件数"},       {"kcjs", "库存件数"}, {"mz", "毛重"},
+    {"kcmz", "库存毛重"},     {"jz", "净重"},       {"tj", "体积"},       {"kctj", "库存体积"},
+    {"ts", "托数"},           {"bzgg", "包装规格"}, {"bzcc", "包装尺寸"}, {"wybh", "外运编号"},
+    {"ch", "车号"},           {"mt", "唛头"},       {"ckh", "仓库号"},    {"ckw", "仓位"},
+    {"ckl", "仓列"},          {"hth", "合同号"},    {"bz2", "备注"},      {"hzdh", "送货电话"},
+    {"driverdh", "司机电话"}, {"ts2", "库存托数"},
 };
 const Field kOutFields[] = {
-    {"xh", "箱号"},       {"xx", "箱型"},       {"xhlb", "出仓类型"}, {"lf", "L/F"},
-    {"hd", "货代"},       {"zwm", "中文船名"},  {"hc", "航次"},       {"khrq", "开航日期"},
-    {"fh", "封号"},       {"js", "件数"},       {"mz", "毛重"},       {"tj", "体积"},
-    {"xs", "箱属"},       {"tdh", "提单号"},    {"yprq", "预配日期"}, {"jcrq", "进场日期"},
-    {"zxrq", "装箱日期"}, {"ccrq", "出场日期"}, {"ch", "车号"},       {"xhxhg", "卸货港"},
-    {"xhzzg", "中转港"},  {"mtdm", "码头代码"}, {"jczt", "进场状态"}, {"cczt", "出场状态"},
+    {"xh", "箱号"},       {"xx", "箱型"},
+    {"xhlb", "出仓类型"}, {"lf", "L/F"},
+    {"hd", "货代"},       {"zwm", "中文船名"},
+    {"hc", "航次"},       {"khrq", "开航日期"},
+    {"fh", "封号"},       {"js", "件数"},
+    {"mz", "毛重"},       {"tj", "体积"},
+    {"xs", "箱属"},       {"tdh", "提单号"},
+    {"yprq", "预配日期"}, {"jcrq", "进场日期"},
+    {"zxrq", "装箱日期"}, {"ccrq", "出场日期"},
+    {"ch", "车号"},       {"xhxhg", "卸货港"},
+    {"xhzzg", "中转港"},  {"mtdm", "码头代码"},
+    {"jczt", "进场状态"}, {"cczt", "出场状态"},
+    {"hhx", "好坏箱"},    {"sbjjdh", "设备交接单号"},
+    {"cd", "车队"},       {"pz", "皮重"},
+    {"txdd", "提箱地点"}, {"bz", "备注"},
 };
 const Field kLineFields[] = {
     {"x", "序号"},        {"jcbh", "进仓编号"}, {"zyh", "作业号"},    {"xh", "箱号"},    {"lf", "L/F"},
     {"hwmc", "品名"},     {"hh", "货号"},       {"js", "件数"},       {"mz", "毛重"},    {"tj", "体积"},
     {"ts", "托数"},       {"tdh", "提单号"},    {"xhg", "卸货港"},    {"zzg", "中转港"}, {"bzgg", "包装规格"},
-    {"wybh", "外运编号"}, {"mt", "唛头"},       {"bgdh", "报关单号"},
+    {"wybh", "外运编号"}, {"mt", "唛头"},       {"bgdh", "报关单号"}, {"hd", "货代"},
 };
 const Field kChargeFields[] = {
     {"xh", "箱号"}, {"fylb", "费用类别"}, {"fymc", "费用名称"}, {"sl", "数量"},
@@ -76,7 +64,14 @@ const Field kPalletFields[] = {
     {"ts_kcjs", "库存件数"}, {"ts_ccjs", "出仓件数"}, {"ckg", "长×宽×高"}, {"ts_tj", "每箱体积"},
     {"ztj", "总体积"},       {"ts_zl", "每箱重量"},   {"zzl", "总重量"},   {"tjcountfs", "计算方式"},
     {"charcode", "条码"},    {"ts_ckh", "库"},        {"ts_ckw", "位"},    {"ts_ckl", "列"},
-    {"jchwbz", "备注"},
+    {"jchwbz", "备注"},      {"zyh", "作业号"},
+};
+
+const Field kTariffFields[] = {
+    {"xm", "收费项目"},
+    {"dw", "计费单位"},
+    {"dj", "单价"},
+    {"bz", "说明"},
 };
 
 template <std::size_t N> void writeDictionary(SqliteFile& db, const QString& view, const Field (&fields)[N]) {
@@ -97,117 +92,156 @@ void writeCategory(SqliteFile& db, const QString& category, const QString& maste
               {category, master, detail, link, link, QString(), QString(), QString(), QString(), 0});
 }
 
-const QString kTitleFont = QStringLiteral("黑体;16;clBlack;粗体");
-const QString kCaptionFont = QStringLiteral("宋体;11;clBlack;粗体");
-const QString kBodyFont = QStringLiteral("宋体;11;clBlack");
-
-template <std::size_t N>
-qint64 writePlan(SqliteFile& db, const PlanHeader& plan, const Column (&columns)[N]) {
-    int position = 0;
-    for (const Column& column : columns) {
-        const QString alias = QString::fromUtf8(column.alias);
-        db.insert(
-            QStringLiteral("pp1"), {QStringLiteral("lb"),         QStringLiteral("mc"),
-                                    QStringLiteral("sx"),         QStringLiteral("field"),
-                                    QStringLiteral("width"),      QStringLiteral("alias"),
-                                    QStringLiteral("alias2"),     QStringLiteral("grouped"),
-                                    QStringLiteral("display"),    QStringLiteral("displayformat"),
-                                    QStringLiteral("sumfs"),      QStringLiteral("align"),
-                                    QStringLiteral("wraped"),     QStringLiteral("flhzed"),
-                                    QStringLiteral("flhzmc"),     QStringLiteral("font"),
-                                    QStringLiteral("merged"),     QStringLiteral("userfunc"),
-                                    QStringLiteral("userstr"),    QStringLiteral("wherestr"),
-                                    QStringLiteral("fieldlb"),    QStringLiteral("mergefs"),
-                                    QStringLiteral("mergefield"), QStringLiteral("dynamiced")},
-            {plan.category,
-             plan.name,
-             position++,
-             QString::fromUtf8(column.display),
-             QString::fromUtf8(column.width),
-             alias,
-             QString(),
-             false,
-             QString::fromUtf8(column.display),
-             QString::fromUtf8(column.format),
-             QString::fromUtf8(column.total),
-             QString::fromUtf8(column.total).isEmpty() ? QStringLiteral("自动") : QStringLiteral("居右"),
-             column.wrap,
-             false,
-             QString(),
-             QString(),
-             false,
-             QString(),
-             QString(),
-             QString(),
-             0,
-             0,
-             QString(),
-             plan.kind});
-    }
-    return db.insert(QStringLiteral("pp2"),
-                     {QStringLiteral("lb"),
-                      QStringLiteral("mc"),
-                      QStringLiteral("paper"),
-                      QStringLiteral("ori"),
-                      QStringLiteral("leftmargin"),
-                      QStringLiteral("rightmargin"),
-                      QStringLiteral("topmargin"),
-                      QStringLiteral("bottommargin"),
-                      QStringLiteral("orderstr_ywm"),
-                      QStringLiteral("orderstr_zwm"),
-                      QStringLiteral("xed"),
-                      QStringLiteral("detaillist"),
-                      QStringLiteral("detailwherestr"),
-                      QStringLiteral("masterwherestr"),
-                      QStringLiteral("font0"),
-                      QStringLiteral("font1"),
-                      QStringLiteral("font2"),
-                      QStringLiteral("mastergroup"),
-                      QStringLiteral("onlydetailed"),
-                      QStringLiteral("masterdisplay"),
-                      QStringLiteral("tt"),
-                      QStringLiteral("dynamiced"),
-                      QStringLiteral("parentpp2id"),
-                      QStringLiteral("usersql")},
-                     {plan.category,
-                      plan.name,
-                      9,
-                      plan.orientation,
-                      15,
-                      15,
-                      20,
-                      20,
-                      plan.orderKeys,
-                      plan.orderCaptions,
-                      plan.rowNumbers,
-                      0,
-                      QString(),
-                      plan.masterCondition,
-                      kCaptionFont,
-                      kTitleFont,
-                      kBodyFont,
-                      QString(),
-                      false,
-                      plan.masterDisplay,
-                      QString(plan.title + QStringLiteral("\r\n")),
-                      plan.kind,
-                      plan.parent,
-                      QString()});
+// A value-list group: the distinct values of column of table become columns that add up
+// expression where the column equals the value.
+void writeValueListGroup(SqliteFile& db, const QString& category, const QString& caption, int x,
+                         const QString& table, const QString& column, const QString& expression) {
+    db.insert(QStringLiteral("pp3tb"), {"lb", "mc", "x", "tb", "fd", "intbname", "jgvalue1", "jgvalue2"},
+              {category, caption, x, table, column, column, expression, QStringLiteral("0")});
 }
 
-void writeLine(SqliteFile& db, const QString& category, const QString& plan, const QString& kind, int x,
-               const QString& text) {
-    db.insert(QStringLiteral("pp2string"),
-              {QStringLiteral("lb"), QStringLiteral("mc"), QStringLiteral("preaded"), QStringLiteral("row"),
-               QStringLiteral("col"), QStringLiteral("value"), QStringLiteral("font"), QStringLiteral("x"),
-               QStringLiteral("dynamiced")},
-              {category, plan, kind, QString(), QString(), text, QString(), x, 0});
+void writeOutListPlans(SqliteFile& db) {
+    using C = DemoColumn;
+    DemoPlan list;
+    list.category = kOutList;
+    list.name = QStringLiteral("出仓箱号列表");
+    list.orientation = 2;
+    list.orderKeys = QStringLiteral("zxrq");
+    list.orderCaptions = QStringLiteral("装箱日期");
+    list.masterDisplay = 2;
+    list.title = QStringLiteral("出仓箱号列表");
+    list.columns = {
+        C::master("xh", "箱号", "13", "@"),
+        C::master("xx", "箱型", "6", "@"),
+        C::master("xhlb", "出仓类型", "9"),
+        C::master("zwm", "船名"),
+        C::master("hc", "航次", "8", "@"),
+        C::master("khrq", "开航日期", "11", "yyyy-mm-dd"),
+        C::master("fh", "封号", "10", "@"),
+        C::master("js", "件数", "8", "0", "求和"),
+        C::master("mz", "毛重", "10", "0.00", "求和"),
+        C::master("tj", "体积", "9", "0.000", "求和"),
+        C::master("zxrq", "装箱日期", "11", "yyyy-mm-dd"),
+        C::master("ccrq", "出场日期", "11", "yyyy-mm-dd"),
+    };
+    writeDemoPlan(db, list);
+
+    // the container lines summed per container, with the pieces of each L/F value of the group
+    DemoPlan summary;
+    summary.category = kOutList;
+    summary.name = QStringLiteral("出仓箱号汇总");
+    summary.orientation = 2;
+    summary.orderKeys = QStringLiteral("xh");
+    summary.orderCaptions = QStringLiteral("箱号");
+    summary.detailList = 1;
+    summary.masterDisplay = 0;
+    summary.title = QStringLiteral("出仓箱号汇总");
+    C english = C::master("ywm", "英文船名");
+    english.alias2 = QStringLiteral("cm_en");
+    summary.columns = {
+        C::master("xh", "箱号", "13", "@"),
+        C::master("xx", "箱型", "6", "@"),
+        english,
+        C::master("hc", "航次", "8", "@"),
+        C::of(4, "dufd1", "票数").withExpression("ccid").withAggregate("count").withTotal("求和"),
+        C::of(4, "dufd2", "件数").withExpression("js").withAggregate("sum").withTotal("求和").withFormat("0"),
+        C::of(4, "dufd3", "毛重")
+            .withExpression("mz")
+            .withAggregate("sum")
+            .withTotal("求和")
+            .withFormat("0.00"),
+        C::of(11, "defield1", "L件数").withField("L").withAggregate("sum").withTotal("求和"),
+        C::of(11, "defield2", "F件数").withField("F").withAggregate("sum").withTotal("求和"),
+        C::master("ccrq", "出场日期", "11", "yyyy-mm-dd"),
+    };
+    writeDemoPlan(db, summary);
+}
+
+void writePackingListPlans(SqliteFile& db) {
+    using C = DemoColumn;
+    const QList<DemoColumn> lines{
+        C::master("jcbh", "进仓编号", "13", "@"),
+        C::master("tdh", "提单号", "15", "@"),
+        C::master("hwmc", "品名"),
+        C::master("mt", "唛头", "22", "@").wraps(),
+        C::master("bzgg", "包装", "8"),
+        C::master("js", "件数", "8", "0", "求和"),
+        C::master("mz", "毛重(KG)", "10", "0.00", "求和"),
+        C::master("tj", "体积(CBM)", "10", "0.000", "求和"),
+        C::master("xhg", "卸货港"),
+    };
+    DemoPlan standard;
+    standard.category = kPackingList;
+    standard.name = QStringLiteral("标准装箱单");
+    standard.orderKeys = QStringLiteral("x");
+    standard.orderCaptions = QStringLiteral("序号");
+    standard.title = QStringLiteral("装 箱 单");
+    standard.columns = lines;
+    const qint64 standardId = writeDemoPlan(db, standard);
+    // the container's charges print below the packing list; the print filters them by "fylb='xh'"
+    const QString charges = QStringLiteral("箱费用");
+    DemoPlan chargePlan;
+    chargePlan.category = kPackingList;
+    chargePlan.name = charges;
+    chargePlan.kind = 2;
+    chargePlan.orderKeys = QStringLiteral("fymc");
+    chargePlan.orderCaptions = QStringLiteral("费用名称");
+    chargePlan.rowNumbers = false;
+    chargePlan.parent = standardId;
+    chargePlan.columns = {C::master("fymc", "费用名称", "14"), C::master("sl", "数量", "6", "0"),
+                          C::master("dj", "单价", "10", "0.00"),
+                          C::master("je", "金额", "12", "0.00", "求和"), C::master("bz", "备注")};
+    writeDemoPlan(db, chargePlan);
+    writeAttachment(db, standardId, charges, 1, QStringLiteral("vwxhfy"), 2, QStringLiteral("xhid"));
+
+    // head and tail lines from templates: the container's print row and the forwarder's contact
+    DemoPlan templated;
+    templated.category = kPackingList;
+    templated.name = QStringLiteral("装箱单(模板)");
+    templated.orderKeys = QStringLiteral("x");
+    templated.orderCaptions = QStringLiteral("序号");
+    templated.title = QStringLiteral("装 箱 单");
+    templated.columns = lines;
+    writeDemoPlan(db, templated);
+    const QString bold = QStringLiteral("宋体,11,0,[粗体]");
+    writeFixedLine(db, templated, 1, QStringLiteral("头"), {}, {},
+                   QStringLiteral("货代:[hd]\t联系人:[lxr]  电话:[dh]  手机:[sj]"), bold);
+    writeFixedLine(db, templated, 2, QStringLiteral("头"), {}, {},
+                   QStringLiteral("箱号:[xh]  封号:[fh]  箱型:[xx]  船名:[ywm]/[hc]  卸货港:[xhg]([xhgdm])"),
+                   bold);
+    writeFixedLine(db, templated, 3, QStringLiteral("尾"), {}, {},
+                   QStringLiteral("实装件数:________  制单:[lxr]  外理签字:________"));
+}
+
+void writePalletPlans(SqliteFile& db) {
+    using C = DemoColumn;
+    DemoPlan pallets;
+    pallets.category = kPallets;
+    pallets.name = QStringLiteral("托明细");
+    pallets.orientation = 2;
+    pallets.orderKeys = QStringLiteral("th");
+    pallets.orderCaptions = QStringLiteral("托号");
+    pallets.rowNumbers = false;
+    pallets.title = QStringLiteral("进仓托明细");
+    pallets.columns = {
+        C::master("th", "托号", "6", "0"),
+        C::master("ts_hwmc", "品名"),
+        C::master("ts_hh", "货号", "10", "@"),
+        C::master("ts_js", "件数", "8", "0", "求和"),
+        C::master("ts_kcjs", "库存件数", "8", "0", "求和"),
+        C::master("ts_ccjs", "出仓件数", "8", "0", "求和"),
+        C::master("ckg", "长×宽×高", "12", "@"),
+        C::master("ztj", "总体积", "10", "0.000", "求和"),
+        C::master("zzl", "总重量", "10", "0.00", "求和"),
+        C::master("charcode", "条码", "16", "@"),
+    };
+    writeDemoPlan(db, pallets);
 }
 
 } // namespace
 
 void writePrintPlans(SqliteFile& db) {
-    writeCategory(db, kInList, QStringLiteral("vwjc2"), QString(), QString());
+    writeCategory(db, kInList, QStringLiteral("vwjc2"), QStringLiteral("vwjchw"), QStringLiteral("jcid"));
     writeCategory(db, kOutList, QStringLiteral("vwxh"), QStringLiteral("vwcc"), QStringLiteral("xhid"));
     writeCategory(db, kPackingList, QStringLiteral("vwcc"), QString(), QString());
     writeCategory(db, kPallets, QStringLiteral("vwjchw"), QString(), QString());
@@ -216,137 +250,20 @@ void writePrintPlans(SqliteFile& db) {
     writeDictionary(db, QStringLiteral("vwcc"), kLineFields);
     writeDictionary(db, QStringLiteral("vwjchw"), kPalletFields);
     writeDictionary(db, QStringLiteral("vwxhfy"), kChargeFields);
+    writeDictionary(db, QStringLiteral("sfbz"), kTariffFields);
     // the English vessel name is returned under a name of its own
     db.insert(
-        QStringLiteral("pp3"),
-        {QStringLiteral("lb"), QStringLiteral("field"), QStringLiteral("alias"), QStringLiteral("alias2")},
+        QStringLiteral("pp3"), {"lb", "field", "alias", "alias2"},
         {QStringLiteral("vwxh"), QStringLiteral("英文船名"), QStringLiteral("ywm"), QStringLiteral("cm_en")});
-    db.insert(QStringLiteral("pp3tb"),
-              {QStringLiteral("lb"), QStringLiteral("mc"), QStringLiteral("x"), QStringLiteral("tb"),
-               QStringLiteral("fd"), QStringLiteral("intbname"), QStringLiteral("jgvalue1"),
-               QStringLiteral("jgvalue2")},
-              {kOutList, QStringLiteral("按L/F统计件数"), 1, QStringLiteral("vwcc"), QStringLiteral("lf"),
-               QStringLiteral("lf"), QStringLiteral("js"), QStringLiteral("0")});
+    writeValueListGroup(db, kOutList, QStringLiteral("按L/F统计件数"), 1, QStringLiteral("vwcc"),
+                        QStringLiteral("lf"), QStringLiteral("js"));
+    writeValueListGroup(db, kInList, QStringLiteral("按库区统计库存件数"), 1, QStringLiteral("vwjchw"),
+                        QStringLiteral("ts_ckh"), QStringLiteral("ts_js-ts_ccjs"));
 
-    const Column inColumns[] = {
-        {"jcbh", "进仓编号", "13", "@", ""},
-        {"yjrq", "预进日期", "16", "yyyy-mm-dd hh:mm", ""},
-        {"jcrq", "进仓日期", "16", "yyyy-mm-dd hh:mm", ""},
-        {"hd", "货代", "自动", "", ""},
-        {"hz", "送货单位", "自动", "", ""},
-        {"hwmc", "品名", "自动", "", ""},
-        {"hh", "货号", "10", "@", ""},
-        {"js", "件数", "8", "0", "求和"},
-        {"kcjs", "库存件数", "8", "0", "求和"},
-        {"mz", "毛重", "10", "0.00", "求和"},
-        {"kcmz", "库存毛重", "10", "0.00", "求和"},
-        {"tj", "体积", "9", "0.000", "求和"},
-        {"kctj", "库存体积", "9", "0.000", "求和"},
-        {"mt", "唛头", "20", "@", "", true},
-        {"bz2", "备注", "自动", "", ""},
-    };
-    writePlan(db,
-              {kInList, QStringLiteral("进仓明细表"), 2, QStringLiteral("yjrq"), QStringLiteral("预进日期"),
-               true, QString(), -1, QStringLiteral("进仓明细表")},
-              inColumns);
-    const Column stockColumns[] = {
-        {"jcbh", "进仓编号", "13", "@", ""},
-        {"jcrq", "进仓日期", "16", "yyyy-mm-dd hh:mm", ""},
-        {"hwmc", "品名", "自动", "", ""},
-        {"hh", "货号", "10", "@", ""},
-        {"kcjs", "库存件数", "8", "0", "求和"},
-        {"kcmz", "库存毛重", "10", "0.00", "求和"},
-        {"kctj", "库存体积", "9", "0.000", "求和"},
-        {"ckh", "仓库号", "8", "@", ""},
-        {"ckw", "仓位", "6", "@", ""},
-        {"ckl", "仓列", "6", "@", ""},
-    };
-    writePlan(db,
-              {kInList, QStringLiteral("库存清单"), 1, QStringLiteral("jcrq"), QStringLiteral("进仓日期"),
-               true, QStringLiteral("kcjs>0"), -1, QStringLiteral("库存清单")},
-              stockColumns);
-
-    const Column outColumns[] = {
-        {"xh", "箱号", "13", "@", ""},
-        {"xx", "箱型", "6", "@", ""},
-        {"xhlb", "出仓类型", "9", "", ""},
-        {"zwm", "船名", "自动", "", ""},
-        {"hc", "航次", "8", "@", ""},
-        {"khrq", "开航日期", "11", "yyyy-mm-dd", ""},
-        {"fh", "封号", "10", "@", ""},
-        {"js", "件数", "8", "0", "求和"},
-        {"mz", "毛重", "10", "0.00", "求和"},
-        {"tj", "体积", "9", "0.000", "求和"},
-        {"zxrq", "装箱日期", "11", "yyyy-mm-dd", ""},
-        {"ccrq", "出场日期", "11", "yyyy-mm-dd", ""},
-    };
-    writePlan(db,
-              {kOutList, QStringLiteral("出仓箱号列表"), 2, QStringLiteral("zxrq"),
-               QStringLiteral("装箱日期"), true, QString(), 2, QStringLiteral("出仓箱号列表")},
-              outColumns);
-
-    const Column packingColumns[] = {
-        {"jcbh", "进仓编号", "13", "@", ""},
-        {"tdh", "提单号", "15", "@", ""},
-        {"hwmc", "品名", "自动", "", ""},
-        {"mt", "唛头", "22", "@", "", true},
-        {"bzgg", "包装", "8", "", ""},
-        {"js", "件数", "8", "0", "求和"},
-        {"mz", "毛重(KG)", "10", "0.00", "求和"},
-        {"tj", "体积(CBM)", "10", "0.000", "求和"},
-        {"xhg", "卸货港", "自动", "", ""},
-    };
-    const qint64 packing =
-        writePlan(db,
-                  {kPackingList, QStringLiteral("标准装箱单"), 1, QStringLiteral("x"), QStringLiteral("序号"),
-                   true, QString(), -1, QStringLiteral("装 箱 单")},
-                  packingColumns);
-    // the container's charges print below the packing list; the print filters them by "fylb='xh'"
-    const QString charges = QStringLiteral("箱费用");
-    const Column chargeColumns[] = {
-        {"fymc", "费用名称", "14", "", ""}, {"sl", "数量", "6", "0", ""},
-        {"dj", "单价", "10", "0.00", ""},   {"je", "金额", "12", "0.00", "求和"},
-        {"bz", "备注", "自动", "", ""},
-    };
-    writePlan(db,
-              {kPackingList, charges, 1, QStringLiteral("fymc"), QStringLiteral("费用名称"), false, QString(),
-               -1, QString(), 2, packing},
-              chargeColumns);
-    db.insert(QStringLiteral("pp4att"),
-              {QStringLiteral("pp2id"), QStringLiteral("attmc"), QStringLiteral("x"), QStringLiteral("db1"),
-               QStringLiteral("db2"), QStringLiteral("excelcol"), QStringLiteral("masterfield"),
-               QStringLiteral("detailfield"), QStringLiteral("masterfield2"), QStringLiteral("detailfield2"),
-               QStringLiteral("masterfield3"), QStringLiteral("detailfield3")},
-              {packing, charges, 1, QStringLiteral("vwxhfy"), QString(), 2, QStringLiteral("xhid"),
-               QStringLiteral("xhid"), QString(), QString(), QString(), QString()});
-    const QString templated = QStringLiteral("装箱单(模板)");
-    writePlan(db,
-              {kPackingList, templated, 1, QStringLiteral("x"), QStringLiteral("序号"), true, QString(), -1,
-               QStringLiteral("装 箱 单")},
-              packingColumns);
-    writeLine(db, kPackingList, templated, QStringLiteral("头"), 1,
-              QStringLiteral("货代:[hd]\t联系人:[lxr]  电话:[dh]"));
-    writeLine(db, kPackingList, templated, QStringLiteral("头"), 2,
-              QStringLiteral("箱号:[xh]  封号:[fh]  箱型:[xx]  船名:[ywm]/[hc]  卸货港:[xhg]([xhgdm])"));
-    writeLine(db, kPackingList, templated, QStringLiteral("尾"), 3,
-              QStringLiteral("实装件数:________  制单:[lxr]  外理签字:________"));
-
-    const Column palletColumns[] = {
-        {"th", "托号", "6", "0", ""},
-        {"ts_hwmc", "品名", "自动", "", ""},
-        {"ts_hh", "货号", "10", "@", ""},
-        {"ts_js", "件数", "8", "0", "求和"},
-        {"ts_kcjs", "库存件数", "8", "0", "求和"},
-        {"ts_ccjs", "出仓件数", "8", "0", "求和"},
-        {"ckg", "长×宽×高", "12", "@", ""},
-        {"ztj", "总体积", "10", "0.000", "求和"},
-        {"zzl", "总重量", "10", "0.00", "求和"},
-        {"charcode", "条码", "16", "@", ""},
-    };
-    writePlan(db,
-              {kPallets, QStringLiteral("托明细"), 2, QStringLiteral("th"), QStringLiteral("托号"), false,
-               QString(), -1, QStringLiteral("进仓托明细")},
-              palletColumns);
+    writeInListPlans(db);
+    writeOutListPlans(db);
+    writePackingListPlans(db);
+    writePalletPlans(db);
 }
 
 } // namespace qadrex::demo

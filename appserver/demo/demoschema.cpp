@@ -68,6 +68,9 @@ create table cc(
 create table xhfy(
   xhfyid INTEGER PRIMARY KEY AUTOINCREMENT, xhid INT NOT NULL, fylb VARCHAR(10), fymc NVARCHAR(50),
   sl DECIMAL(10,2), dj MONEY, je MONEY, bz NVARCHAR(200));
+create table sfbz(
+  sfbzid INTEGER PRIMARY KEY AUTOINCREMENT, xh INT, xm NVARCHAR(50), dw NVARCHAR(20), dj MONEY,
+  bz NVARCHAR(200));
 create table picture(
   pictureid INTEGER PRIMARY KEY AUTOINCREMENT, id INT NOT NULL, lb INT NOT NULL,
   published BIT NOT NULL DEFAULT 0, x INT, picry NVARCHAR(50), pictime DATETIME,
