@@ -4,6 +4,7 @@
 #include "dataset/clientdataset.h"
 #include "planrecords.h"
 #include "planstatements.h"
+#include "reportparams.h"
 #include "reportquery.h"
 #include "server/dataaccess.h"
 
@@ -15,20 +16,6 @@ namespace {
 
 bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
-}
-
-// The texts between "[" and the next "]", in order.
-QStringList referencesOf(const QString& text) {
-    QStringList references;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(u'[', from);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open + 1);
-        if (close < 0)
-            return references;
-        references << text.mid(open + 1, close - open - 1);
-        from = close + 1;
-    }
 }
 
 QString resolveOne(QString text, const QString& full, int S, const ReportColumns& columns,
@@ -81,7 +68,7 @@ QString SheetColumnLetters(int column) {
 QString ResolveReferences(const QString& text, int S, const ReportColumns& columns,
                           const std::function<std::optional<ColumnPlace>(const QString& key)>& place) {
     QString result = text;
-    for (const QString& full : referencesOf(text))
+    for (const QString& full : EnclosedTexts(text, u'[', u']'))
         result = resolveOne(result, full, S, columns, place);
     return result;
 }

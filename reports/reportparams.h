@@ -11,6 +11,9 @@ namespace qadrex {
  */
 QString SubstituteParams(const QString& text, const QStringList& params);
 
+/** The texts between each open and the next close character, in order, not nested. */
+QStringList EnclosedTexts(const QString& text, QChar open, QChar close);
+
 /** A template with every "%s" replaced by value. */
 QString FormatWithValue(const QString& pattern, const QString& value);
 

@@ -12,20 +12,6 @@ namespace {
 const QString kMasterSide = QStringLiteral("主");
 const QString kDetailSide = QStringLiteral("从");
 
-// The texts between "{" and the next "}", in order, in the text as given.
-QStringList blocksOf(const QString& text) {
-    QStringList blocks;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(u'{', from);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(u'}', open + 1);
-        if (close < 0)
-            return blocks;
-        blocks << text.mid(open + 1, close - open - 1);
-        from = close + 1;
-    }
-}
-
 // A block without values leaves nothing of its list behind: with it goes the comma that
 // separated it from the item before (or else after) it, so "a,{...},b" reads "a,b".
 void removeEmptyBlock(QString& text, const QString& block) {
@@ -81,7 +67,8 @@ QString ExpandValueBlocks(const QString& ownSql, const QString& masterView, cons
                           QStringList& counts, QStringList& values) {
     QString result = ownSql;
     ClientDataSet valueSet;
-    for (const QString& block : blocksOf(ownSql)) {
+    // the blocks of the text as given, not of the text being expanded
+    for (const QString& block : EnclosedTexts(ownSql, u'{', u'}')) {
         OpenDataSet(valueSet,
                     ValueBlockQuery(block, masterView, detailView, link, detailFilter, masterFilter));
         const QString pattern = GetPart(block, QStringLiteral(":"), 3);
