@@ -80,24 +80,24 @@ bool ReportPass::addColumn(int i, const PlanColumn& column) {
     const QString expression =
         grouped ? column.expression : SubstituteParams(column.expression, request.params);
     columns.firstColumns[i] = sheetColumn + 1;
-    if (column.kind != 2 && column.kind != 8) {
+    if (column.kind != ColumnKind::DetailSpread && column.kind != ColumnKind::MasterSpread) {
         setSheetAttributes(sheetColumn, column, key);
-        if (column.kind == 6)
+        if (column.kind == ColumnKind::Formula)
             columns.formulas[sheetColumn] = expression;
         columns.spans[i] = 1;
         captions += column.display + u'\t';
-        if (column.kind == 5)
+        if (column.kind == ColumnKind::Global)
             pieces.outerSelect += u',' + expression + QStringLiteral(" [") + key + u']';
         else
             pieces.outerSelect += u',' + columns.names.at(i);
     }
-    if (column.kind == 5)
+    if (column.kind == ColumnKind::Global)
         pieces.outerSelectNeeded = true;
-    if (column.kind == 2) {
+    if (column.kind == ColumnKind::DetailSpread) {
         addDetailSpread(i, column, key, expression);
         return true;
     }
-    if (column.kind == 8) {
+    if (column.kind == ColumnKind::MasterSpread) {
         // The grouped mode lists detail rows: a master spread there is one empty sheet column.
         if (grouped)
             columns.spans[i] = 1;
@@ -122,7 +122,7 @@ bool ReportPass::addColumn(int i, const PlanColumn& column) {
 void ReportPass::addMainItem(const PlanColumn& column, const QString& key, const QString& expression) {
     QString& select = pieces.select;
     switch (column.kind) {
-    case 0:
+    case ColumnKind::Master:
         if (column.field.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0) {
             select += QStringLiteral(",null [") + key + u']';
             break;
@@ -136,13 +136,13 @@ void ReportPass::addMainItem(const PlanColumn& column, const QString& key, const
         if (!column.alias2.isEmpty())
             select += QStringLiteral(" [") + column.alias2 + u']';
         break;
-    case 1: {
+    case ColumnKind::Detail: {
         const qsizetype j = subQueryOf(pieces.detailFilters, pieces.detailLists, column.condition);
         pieces.detailLists[j] += u',' + expression + QStringLiteral(" [") + key + u']';
         select += u',' + key;
         break;
     }
-    case 3:
+    case ColumnKind::MasterComputed:
         if (column.condition.isEmpty()) {
             select += u',' + expression + QStringLiteral(" [") + key + u']';
         } else {
@@ -151,14 +151,14 @@ void ReportPass::addMainItem(const PlanColumn& column, const QString& key, const
             select += u',' + key;
         }
         break;
-    case 4:
+    case ColumnKind::DetailSummary:
         pieces.summaryList += summaryItem(column, key, expression);
         select += aggregatedKey(column, key);
         break;
-    case 6:
+    case ColumnKind::Formula:
         select += QStringLiteral(",null [") + key + u']';
         break;
-    case 7:
+    case ColumnKind::MasterSummary:
         select += u',' + column.aggregate + u'(' + expression + QStringLiteral(") ") + key;
         break;
     default: // kind 5 lives in the outer select only
@@ -168,12 +168,12 @@ void ReportPass::addMainItem(const PlanColumn& column, const QString& key, const
 
 bool ReportPass::addGroupedItem(const PlanColumn& column, const QString& key, const QString& expression) {
     QString& select = pieces.select;
-    if (column.kind == 1) {
+    if (column.kind == ColumnKind::Detail) {
         select +=
             u',' + (column.alias2.isEmpty() ? expression : column.alias2) + QStringLiteral(" [") + key + u']';
-    } else if (column.kind == 4) {
+    } else if (column.kind == ColumnKind::DetailSummary) {
         select += summaryItem(column, key, expression);
-    } else if (column.kind == 6) {
+    } else if (column.kind == ColumnKind::Formula) {
         select += QStringLiteral(",null [") + key + u']';
     } else if (IsValueListKind(column.kind)) {
         const ValueListGroup* group = groupOfKind(column.kind);

@@ -1,5 +1,6 @@
 #include "formulareferences.h"
 
+#include "columnkeys.h"
 #include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "planrecords.h"
@@ -38,7 +39,7 @@ QString resolveOne(QString text, const QString& full, int S, const ReportColumns
         found.reset();
     const int kind = found ? found->kind : 0;
     const int sx = found ? found->position : 0;
-    if (kind == 6) {
+    if (kind == ColumnKind::Formula) {
         // Another formula column: its own cell in the same row; "$" and row parts stay as written.
         return text.replace(u'[' + key + u']', SheetColumnLetters(columns.firstColumns.at(sx) + S) + u'#');
     }
@@ -47,7 +48,7 @@ QString resolveOne(QString text, const QString& full, int S, const ReportColumns
         for (int i = 0; i <= sx; ++i)
             d += columns.spans.at(i);
     QString cell;
-    if (kind != 2 && kind != 8) {
+    if (kind != ColumnKind::DetailSpread && kind != ColumnKind::MasterSpread) {
         cell = prefix + SheetColumnLetters(d) + prefix + row;
     } else if (columns.spans.at(sx) > 0) {
         const int first = d - columns.spans.at(sx) + 1;

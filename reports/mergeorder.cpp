@@ -6,10 +6,6 @@ namespace qadrex {
 
 namespace {
 
-template <typename List> void moveEntry(List& list, qsizetype from, qsizetype to) {
-    list.move(from, to);
-}
-
 // Whether the entries' references (an entry refers to every other entry whose key is its merge
 // field) contain a cycle. Entries of one spread share a key, so a spread that names its own key
 // refers to its siblings and counts as a cycle: moving them after each other never ends.
@@ -53,10 +49,10 @@ bool OrderMergeEntries(QList<int>& modes, QList<int>& columns, QStringList& keys
             for (qsizetype j = i - 1; j >= 0; --j) {
                 if (fields.at(j) != keys.at(i))
                     continue;
-                moveEntry(modes, j, i);
-                moveEntry(columns, j, i);
-                moveEntry(keys, j, i);
-                moveEntry(fields, j, i);
+                modes.move(j, i);
+                columns.move(j, i);
+                keys.move(j, i);
+                fields.move(j, i);
                 moved = true;
                 break;
             }

@@ -1,5 +1,6 @@
 #include "reportpass.h"
 
+#include "columnkeys.h"
 #include "core/dialogs.h"
 #include "dataset/clientdataset.h"
 #include "formulareferences.h"
@@ -104,10 +105,10 @@ void ReportPass::readColumnFilters() {
     for (planSet.first(); !planSet.eof(); planSet.next()) {
         const int kind = planSet.fieldByName(QStringLiteral("fieldlb")).asInteger();
         const QString condition = planSet.fieldByName(QStringLiteral("wherestr")).asString();
-        if (kind == 1) {
+        if (kind == ColumnKind::Detail) {
             pieces.detailFilters << condition;
             pieces.detailLists << QString();
-        } else if (kind == 3 && !condition.isEmpty()) {
+        } else if (kind == ColumnKind::MasterComputed && !condition.isEmpty()) {
             pieces.computedFilters << condition;
             pieces.computedLists << QString();
         }
