@@ -320,6 +320,36 @@ TEST_P(PlanStoreTest, RenameDeleteAndAttachmentChanges) {
         QueryRows(QStringLiteral("select mc from pp2macro where pp2macroid=%1").arg(macro)).isEmpty());
 }
 
+TEST_P(PlanStoreTest, DesignerListsOfTheDemoCategories) {
+    PlanStore plans = store();
+    const QString in = QStringLiteral("货代进仓列表打印");
+    QStringList views;
+    for (const CategoryLinks& c : plans.categories())
+        views << c.category + u':' + c.masterView + u';' + c.detailView;
+    EXPECT_EQ(views.size(), 4);
+    EXPECT_TRUE(views.contains(QStringLiteral("货代进仓列表打印:vwjc2;vwjchw")));
+
+    auto aliases = [](const QList<DictionaryField>& fields) {
+        QStringList keys;
+        for (const DictionaryField& f : fields)
+            keys << f.alias;
+        return keys;
+    };
+    const QStringList master = aliases(plans.unusedMasterFields("vwjc2", in, "进仓明细表"));
+    EXPECT_FALSE(master.contains("jcbh")); // a column of the plan already
+    EXPECT_TRUE(master.contains("zyh"));
+    // kind 1 columns hide their detail column; filtered kind 1 columns too
+    const QStringList detail = aliases(plans.unusedDetailFields("vwjchw", in, "进仓托盘明细"));
+    for (const char* used : {"th", "ts_js", "ts_ckh", "jchwbz"})
+        EXPECT_FALSE(detail.contains(used)) << used;
+    EXPECT_TRUE(detail.contains("ts_color"));
+
+    const QList<ValueListGroup> groups = plans.valueListGroups(in);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups[0].compareColumn, QStringLiteral("ts_ckh"));
+    EXPECT_EQ(plans.groupValues(groups[0]), (QStringList{"A号库", "B号库", "C号库"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, PlanStoreTest,
                          ::testing::Values(LinkSetup{false, QStringLiteral("sql")},
                                            LinkSetup{true, QStringLiteral("sql")},
