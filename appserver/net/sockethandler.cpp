@@ -2,6 +2,7 @@
 
 #include "protocol/contract.h"
 #include "serverlog.h"
+#include "versionanswer.h"
 
 #include <QRegularExpression>
 
@@ -117,9 +118,10 @@ protocol::DispatchAnswer SocketHandler::callByName(const QString& name, std::vec
         m_userName.clear();
     } else if (lower == u"clientversioncompare") {
         expectArgs(name, args, {3});
-        (void)args[0].toText();
-        answer.result = Value::wideString(m_context.settings.versionPolicy);
-        args[2] = Value::ansiString(m_context.settings.allowedVersions);
+        const VersionPolicyAnswer policy = versionPolicyFor(m_context.settings, m_sql, args[0].toText(),
+                                                            args[1].toText());
+        answer.result = Value::wideString(policy.policy);
+        args[2] = Value::ansiString(policy.allowedVersions);
     } else if (lower == u"picread") {
         expectArgs(name, args, {1});
         requireDatabase(name);

@@ -9,8 +9,8 @@ namespace qadrex::appserver {
 
 namespace {
 
-// Collects the first Blob value of a packet.
-class PictureVisitor : public protocol::DataPacketVisitor {
+// Collects the first text or blob value of a packet.
+class FirstValueVisitor : public protocol::DataPacketVisitor {
 public:
     std::optional<QByteArray> bytes;
     void onFields(const QList<protocol::FieldDef>&) override {}
@@ -63,15 +63,26 @@ int SqlWork::execute(const QString& sql) {
 }
 
 std::optional<QByteArray> SqlWork::readPicture(int pictureId) {
-    auto cursor =
-        db().query(QStringLiteral("select data from picturedata where pictureid=%1").arg(pictureId));
+    return firstValue(QStringLiteral("select data from picturedata where pictureid=%1").arg(pictureId));
+}
+
+QString SqlWork::publishedVersion(const QString& productTitle) {
+    QString title = productTitle;
+    title.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const auto version = firstValue(QStringLiteral("select top 1 version from newexe where lb='") + title +
+                                    QStringLiteral("' order by newexeid desc"));
+    return version ? QString::fromUtf8(*version) : QString();
+}
+
+std::optional<QByteArray> SqlWork::firstValue(const QString& sql) {
+    auto cursor = db().query(sql);
     if (cursor->fields().isEmpty())
         return std::nullopt;
     protocol::DataPacketWriter writer(cursor->fields());
     cursor->fetch(1, writer);
     if (writer.rowCount() == 0)
         return std::nullopt;
-    PictureVisitor visitor;
+    FirstValueVisitor visitor;
     protocol::readDataPacket(writer.finish(false), visitor);
     return visitor.bytes ? visitor.bytes : QByteArray();
 }

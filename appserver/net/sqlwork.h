@@ -32,6 +32,8 @@ public:
     int execute(const QString& sql);
     /** The bytes of a stored picture, or nothing when there is no such picture. */
     std::optional<QByteArray> readPicture(int pictureId);
+    /** The version of the newest program the update table holds for a product title; "" when none. */
+    QString publishedVersion(const QString& productTitle);
 
     /** Opens the command text on a provider, replacing its previous result; the first packet. */
     PacketResult providerOpen(const QString& provider, const QString& sql, int packetRecords);
@@ -43,6 +45,7 @@ public:
 private:
     tsql::Database& db();
     PacketResult fetch(tsql::Cursor& cursor, int maxRows);
+    std::optional<QByteArray> firstValue(const QString& sql);
 
     QString m_path;
     std::unique_ptr<tsql::Database> m_db;

@@ -2,6 +2,7 @@
 
 #include "identity.h"
 #include "protocol/contract.h"
+#include "versionanswer.h"
 
 #include <QDateTime>
 
@@ -140,11 +141,10 @@ protocol::ServiceAnswer SuperTcpHandler::keService(const protocol::ServiceReques
         const Value text = Value::wideString(m_context.settings.versionText);
         result(m_context.settings.versionAsArray ? Value::array({text}) : text);
     } else if (m == u"ClientVersionCompare") {
-        (void)required(r, "softlb").toText();
-        (void)required(r, "ver").toText();
-        result(Value::wideString(m_context.settings.versionPolicy));
-        answer.values.push_back(
-            {QStringLiteral("appver"), Value::ansiString(m_context.settings.allowedVersions)});
+        const VersionPolicyAnswer policy = versionPolicyFor(
+            m_context.settings, m_sql, required(r, "softlb").toText(), required(r, "ver").toText());
+        result(Value::wideString(policy.policy));
+        answer.values.push_back({QStringLiteral("appver"), Value::ansiString(policy.allowedVersions)});
     } else if (m == u"SetUserName") {
         const QString name = required(r, "UserName").toText();
         m_context.sessions.setUserName(r.clientId, name);

@@ -1,6 +1,7 @@
 #include "appserver/net/identity.h"
 #include "appserver/net/serverlog.h"
 #include "appserver/net/serversettings.h"
+#include "appserver/net/versionanswer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,3 +100,45 @@ TEST(RequestLog, PasswordColumnIsNeverShown) {
     EXPECT_EQ(sqlForLog("select pppx, appp from t\n where 1=1"), "select pppx, appp from t where 1=1");
     EXPECT_EQ(sqlForLog(QString(500, 'a')).size(), 203);
 }
+
+namespace qadrex::appserver {
+namespace {
+
+TEST(VersionPolicyAnswerTest, AnswersByTheClientsVersion) {
+    const struct {
+        const char* name;
+        const char* policy;
+        const char* allowed;
+        const char* client;
+        const char* published;
+        const char* answerPolicy;
+        const char* answerAllowed;
+    } cases[] = {
+        {"older client gets the policy", "自动更新^拒绝登录", "0.02^0.03", "0.01", "1.0.0.3", "自动更新^拒绝登录",
+         "0.02^0.03"},
+        {"allowed client keeps its version", "自动更新^拒绝登录", "0.02^0.03", "0.02", "1.0.0.3",
+         "忽略^拒绝登录", "0.02^0.03"},
+        {"second allowed version", "提醒^", "0.02^0.03", "0.03", "", "忽略^", "0.02^0.03"},
+        {"client at the published version is allowed too", "自动更新^拒绝登录", "0.01^0.02", "0.03", "1.0.0.3",
+         "忽略^拒绝登录", "0.01^0.03"},
+        {"published version written dotted by the client", "提醒^", "0.01^0.02", "1.0.0.3", "1.0.0.3", "忽略^",
+         "0.01^1.0.0.3"},
+        {"nothing published, not allowed", "提醒^", "0.01^0.02", "0.05", "", "提醒^", "0.01^0.02"},
+        {"no allowed versions decide nothing", "自动更新^", "", "0.01", "1.0.0.3", "自动更新^", ""},
+    };
+    for (const auto& c : cases) {
+        const VersionPolicyAnswer a = AnswerVersionPolicy(QString::fromUtf8(c.policy), QString::fromUtf8(c.allowed),
+                                                          QString::fromUtf8(c.client), QString::fromUtf8(c.published));
+        EXPECT_EQ(a.policy, QString::fromUtf8(c.answerPolicy)) << c.name;
+        EXPECT_EQ(a.allowedVersions, QString::fromUtf8(c.answerAllowed)) << c.name;
+    }
+}
+
+TEST(VersionPolicyAnswerTest, ShortFormMatchesTheClients) {
+    EXPECT_EQ(ClientVersionForm(QStringLiteral("1.0.0.2")), QStringLiteral("0.02"));
+    EXPECT_EQ(ClientVersionForm(QStringLiteral("3.1.2.15")), QStringLiteral("1.215"));
+    EXPECT_EQ(ClientVersionForm(QStringLiteral("66.2.0.1")), QStringLiteral("B2.01"));
+}
+
+} // namespace
+} // namespace qadrex::appserver
