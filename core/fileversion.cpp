@@ -1,7 +1,10 @@
 #include "fileversion.h"
 
+#include "text.h"
+
 #include <QByteArrayView>
 #include <QFile>
+#include <QList>
 #include <cstring>
 
 namespace qadrex {
@@ -64,6 +67,34 @@ QString FileVersionOf(const QString& path) {
         return version;
     }
     return findVersion(file.readAll());
+}
+
+namespace {
+
+QList<int> versionNumbers(const QString& version) {
+    QList<int> numbers;
+    for (const QString& part : version.trimmed().split(QLatin1Char('.'))) {
+        bool ok = false;
+        numbers.append(part.trimmed().toInt(&ok));
+        if (!ok) {
+            return {};
+        }
+    }
+    return numbers;
+}
+
+} // namespace
+
+bool IsSameVersion(const QString& a, const QString& b) {
+    const QList<int> left = versionNumbers(a);
+    return !left.isEmpty() && left == versionNumbers(b);
+}
+
+bool NamesProgramVersion(const QString& text, const QString& fileVersion) {
+    if (text.trimmed().isEmpty() || fileVersion.isEmpty()) {
+        return false;
+    }
+    return text.trimmed() == FormatVersion(fileVersion) || IsSameVersion(text, fileVersion);
 }
 
 } // namespace qadrex

@@ -1,6 +1,7 @@
 #include "serverevents.h"
 
 #include "core/dialogs.h"
+#include "core/fileversion.h"
 #include "core/session.h"
 #include "core/system.h"
 #include "core/text.h"
@@ -53,8 +54,9 @@ void ShowServerMessage(const QString& sender, const QString& message, bool isPri
                    Dialogs::Icon::Information);
         return;
     }
-    // An update notice: only another version of this very program matters.
-    if (product != kProductCode || FormatVersion(Session.FileVersion) == version)
+    // An update notice: only another version of this very program matters. The notice may name
+    // the version dotted or in the short form the program shows.
+    if (product != kProductCode || NamesProgramVersion(version, Session.FileVersion))
         return;
     if (urgency == u"0") {
         AppMessage(QStringLiteral("客户端版本已更新,请尽快重新启动软件完成更新!"),

@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/fileversion.h"
+#include "core/session.h"
 #include "core/text.h"
 #include "dataset/clientdataset.h"
 #include "server/dataaccess.h"
@@ -83,12 +84,18 @@ Announcement readAnnouncement(ClientDataSet& dataset, const QString& title) {
     return a;
 }
 
-// "1.02.0.3" and "1.2.0.3" name the same version.
-QList<int> versionNumbers(const QString& version) {
-    QList<int> numbers;
-    for (const QString& part : version.trimmed().split(QLatin1Char('.')))
-        numbers.append(part.toInt());
-    return numbers;
+int chunkCount(ClientDataSet& dataset, const QString& title) {
+    OpenDataSet(dataset, QStringLiteral("select count(1)") + titleCondition(title));
+    return dataset.isEmpty() ? 0 : dataset.fields(0).asInteger();
+}
+
+// The rows name the running program itself: downloading it again would only end the program.
+bool isRunningVersion(const Announcement& a) {
+    return a.conflict.isEmpty() && IsSameVersion(a.version, Session.FileVersion);
+}
+
+void showWriteFailure(const QString& what) {
+    AppMessage(QStringLiteral("新版本不能保存,本次不更新:") + QLatin1Char('\n') + what, Dialogs::Icon::Warning);
 }
 
 QList<int> chunkIds(ClientDataSet& dataset, const QString& title) {
@@ -131,7 +138,7 @@ QString VerifyDownload(const DownloadFacts& f) {
         return QStringLiteral("新版本文件大小(%1)与下载的数据(%2)不符").arg(f.fileSize).arg(sum);
     if (f.fileVersion.isEmpty())
         return QStringLiteral("下载的文件不是本软件的程序");
-    if (f.announcedVersion.isEmpty() || versionNumbers(f.fileVersion) != versionNumbers(f.announcedVersion))
+    if (f.announcedVersion.isEmpty() || !IsSameVersion(f.fileVersion, f.announcedVersion))
         return QStringLiteral("下载的程序版本(%1)与服务器公布的版本(%2)不符")
             .arg(f.fileVersion, f.announcedVersion);
     if (!f.checksum.isEmpty() && f.checksum.compare(f.fileChecksum, Qt::CaseInsensitive) != 0)
@@ -139,10 +146,16 @@ QString VerifyDownload(const DownloadFacts& f) {
     return {};
 }
 
+bool NewVersionPublished(ClientDataSet& dataset, const QString& productTitle) {
+    return chunkCount(dataset, productTitle) > 0 && !isRunningVersion(readAnnouncement(dataset, productTitle));
+}
+
 bool DownloadNewVersion(ClientDataSet& dataset, const QString& productTitle) {
-    OpenDataSet(dataset, QStringLiteral("select count(1)") + titleCondition(productTitle));
-    const int n = dataset.isEmpty() ? 0 : dataset.fields(0).asInteger();
+    const int n = chunkCount(dataset, productTitle);
     if (n == 0)
+        return false;
+    const Announcement announced = readAnnouncement(dataset, productTitle);
+    if (isRunningVersion(announced))
         return false;
 
     const QFileInfo program(updateActions().programPath());
@@ -151,19 +164,18 @@ bool DownloadNewVersion(ClientDataSet& dataset, const QString& productTitle) {
     const QString path = folder.absoluteFilePath(name);
 
     DownloadFacts facts;
-    QString problem;
+    facts.announcedVersion = announced.version;
+    facts.checksum = announced.checksum;
+    QString problem = announced.conflict;
+    QString writeProblem;
     {
         WaitWindowScope wait(QStringLiteral("下在下载新版本..."), n, WaitAnimation::CopyFiles, true);
         QCoreApplication::processEvents();
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            problem = QStringLiteral("不能创建文件") + path;
+            writeProblem = QStringLiteral("不能创建文件") + path + QStringLiteral(": ") + file.errorString();
         } else {
             try {
-                const Announcement announced = readAnnouncement(dataset, productTitle);
-                problem = announced.conflict;
-                facts.announcedVersion = announced.version;
-                facts.checksum = announced.checksum;
                 // Chunks by their real ids in id order, so gaps in the numbering do no harm.
                 facts.ids = chunkIds(dataset, productTitle);
                 if (facts.ids.size() != n && problem.isEmpty())
@@ -173,8 +185,12 @@ bool DownloadNewVersion(ClientDataSet& dataset, const QString& productTitle) {
                     OpenDataSet(dataset, QStringLiteral("select fl from newexe where newexeid=") +
                                              QString::number(id));
                     const QByteArray chunk = dataset.isEmpty() ? QByteArray() : dataset.fields(0).asBytes();
-                    if (file.write(chunk) != chunk.size())
-                        problem = QStringLiteral("写入文件失败:") + file.errorString();
+                    // The first failed write ends the download: the rest could only fail as well.
+                    if (file.write(chunk) != chunk.size()) {
+                        writeProblem = QStringLiteral("写入文件") + path + QStringLiteral("失败: ") +
+                                       file.errorString();
+                        break;
+                    }
                     facts.chunkSizes.append(chunk.size());
                     WaitWindow::step();
                     QCoreApplication::processEvents();
@@ -184,8 +200,15 @@ bool DownloadNewVersion(ClientDataSet& dataset, const QString& productTitle) {
                 QFile::remove(path);
                 throw;
             }
+            if (writeProblem.isEmpty() && !file.flush())
+                writeProblem = QStringLiteral("写入文件") + path + QStringLiteral("失败: ") + file.errorString();
             file.close();
         }
+    }
+    if (!writeProblem.isEmpty()) {
+        QFile::remove(path);
+        showWriteFailure(writeProblem);
+        return false;
     }
 
     if (problem.isEmpty()) {

@@ -26,9 +26,16 @@ QString VerifyDownload(const DownloadFacts& facts);
 QString FileSha256(const QString& path);
 
 /**
+ * True when the update table holds a program of the product title whose version differs from the
+ * running one (Session.FileVersion): something worth downloading.
+ */
+bool NewVersionPublished(ClientDataSet& dataset, const QString& productTitle);
+
+/**
  * Downloads the newest program of the product title chunk by chunk into "i" + yyyymmdd beside
  * the program, verifies it, keeps a backup of the running program and schedules the swap.
- * False (and no file left behind) when there is nothing to download or the file fails a check.
+ * False (and no file left behind) when there is nothing to download, the table holds the running
+ * version itself, the file cannot be written or it fails a check.
  */
 bool DownloadNewVersion(ClientDataSet& dataset, const QString& productTitle);
 

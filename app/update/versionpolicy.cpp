@@ -1,6 +1,7 @@
 #include "versionpolicy.h"
 
 #include "core/dialogs.h"
+#include "core/fileversion.h"
 #include "core/session.h"
 #include "core/text.h"
 #include "dataset/clientdataset.h"
@@ -64,7 +65,10 @@ void CheckVersionPolicy() {
     if (mode == u"自动更新") {
         downloadAndExit();
     } else if (mode == u"提醒") {
-        if (AppMessage(QStringLiteral("发现新的版本,是否现在更新?"), Dialogs::Icon::Question,
+        // Only asked when the server holds another version than the running one.
+        DataModule* module = rdm();
+        if (module && NewVersionPublished(module->dt1, title()) &&
+            AppMessage(QStringLiteral("发现新的版本,是否现在更新?"), Dialogs::Icon::Question,
                        Dialogs::Buttons::OkCancel) == Dialogs::Answer::Ok)
             downloadAndExit();
     } else if (mode == u"忽略") {
@@ -111,7 +115,8 @@ void ManualUpdateCheck() {
     OpenDataSet(module->dt1,
                 QStringLiteral("select top 1 version from newexe where lb='") + title() + QLatin1Char('\''));
     const QString serverVersion = module->dt1.isEmpty() ? QString() : module->dt1.fields(0).asString();
-    if (!serverVersion.isEmpty() && serverVersion != Session.FileVersion) {
+    // "1.00.0.1" is the running 1.0.0.1 too: offering it would download the program again.
+    if (!serverVersion.isEmpty() && !IsSameVersion(serverVersion, Session.FileVersion)) {
         const auto answer = AppMessage(QStringLiteral("服务器版本号:") + serverVersion + QLatin1Char('\r') +
                                            QStringLiteral("当前版本号:   ") + Session.FileVersion +
                                            QLatin1Char('\r') + QStringLiteral("是否更新?"),
@@ -131,13 +136,15 @@ void ManualUpdateCheck() {
 }
 
 void ForcedUpdate() {
-    if (DataModule* module = rdm()) {
-        ClientDataSet dataset;
-        // A dataset of its own that reaches the server the way dt1 does.
-        dataset.setProviderName(module->dt1.providerName());
-        DownloadNewVersion(dataset, ProductTitleOf(QString::fromUtf16(kProductCode)));
-    }
-    updateActions().quitApplication();
+    DataModule* module = rdm();
+    if (!module)
+        return;
+    ClientDataSet dataset;
+    // A dataset of its own that reaches the server the way dt1 does.
+    dataset.setProviderName(module->dt1.providerName());
+    // The program ends only when a verified new version waits to be swapped in.
+    if (DownloadNewVersion(dataset, ProductTitleOf(QString::fromUtf16(kProductCode))))
+        updateActions().quitApplication();
 }
 
 } // namespace qadrex

@@ -1,4 +1,7 @@
-// A small program file of ours (it carries the version marker) for the update download tests.
+// A small program file of ours for the update download tests: it carries the version marker of a
+// newer version than the tests' running program (the marker's prefix is the one FileVersionOf reads).
+[[gnu::used]] static const char versionMarker[] = "QADREX_FILEVERSION[" QADREX_TEST_PAYLOAD_VERSION "]";
+
 int main() {
-    return 0;
+    return versionMarker[0] == '\0' ? 1 : 0;
 }

@@ -25,6 +25,9 @@ using testing::dialogTexts;
 // Chunks of the test program; small enough that even a small file spans several.
 constexpr int kChunk = 4096;
 
+// The version the test program carries: newer than the client's own.
+const QString kPayloadVersion = QStringLiteral(QADREX_TEST_PAYLOAD_VERSION);
+
 QByteArray payload() {
     QFile file(QStringLiteral(QADREX_TEST_PAYLOAD));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -47,42 +50,56 @@ protected:
 
 TEST_F(UpdateTest, VersionPolicyModesAndStates) {
     const QByteArray program = payload();
-    const QString ours = ProgramFileVersion();
+    const QString newer = kPayloadVersion;
+    const QString running = QStringLiteral("1.0.0.1"); // the version the fixture's client runs ("0.01")
     struct Case {
         QString policy, allowed;
+        QString published; // version of the chunks in the update table; "" = none
         std::optional<Dialogs::Answer> answer;
         QStringList texts;
+        QString allowedAnswer; // what the server answers as allowed versions
         bool refuse;
         bool updated;
         bool ended;
     };
     const QString ask = QStringLiteral("发现新的版本,是否现在更新?");
     const Case cases[] = {
-        {QStringLiteral("自动更新^拒绝登录"), QStringLiteral("0.02^0.03"), {}, {}, true, true, true},
-        {QStringLiteral("提醒^"), QStringLiteral("0.02^0.03"), Dialogs::Answer::Ok, {ask}, false, true, true},
-        {QStringLiteral("提醒^拒绝登录"),
-         QStringLiteral("0.02^0.03"),
-         Dialogs::Answer::Cancel,
-         {ask},
-         true,
-         false,
-         false},
-        {QStringLiteral("忽略^"), QStringLiteral("0.02^0.01"), {}, {}, false, false, false},
+        {QStringLiteral("自动更新^拒绝登录"), QStringLiteral("0.02^0.03"), newer, {}, {}, QStringLiteral("0.02^0.03"),
+         true, true, true},
+        {QStringLiteral("提醒^"), QStringLiteral("0.02^0.03"), newer, Dialogs::Answer::Ok, {ask},
+         QStringLiteral("0.02^0.03"), false, true, true},
+        {QStringLiteral("提醒^拒绝登录"), QStringLiteral("0.02^0.03"), newer, Dialogs::Answer::Cancel, {ask},
+         QStringLiteral("0.02^0.03"), true, false, false},
+        {QStringLiteral("忽略^"), QStringLiteral("0.02^0.01"), newer, {}, {}, QStringLiteral("0.02^0.01"), false,
+         false, false},
         {QStringLiteral("忽略^其他"),
          QStringLiteral("0.02^0.03"),
+         newer,
          {},
          {QStringLiteral("当前版本被服务器拒绝登录!")},
+         QStringLiteral("0.02^0.03"),
          false,
          false,
          true},
         // No allowed versions: nothing is decided.
-        {QStringLiteral("自动更新^拒绝登录"), QString(), {}, {}, false, false, false},
+        {QStringLiteral("自动更新^拒绝登录"), QString(), newer, {}, {}, QString(), false, false, false},
+        // An allowed client is never asked to update, whatever the mode.
+        {QStringLiteral("自动更新^拒绝登录"), QStringLiteral("0.01^0.02"), newer, {}, {}, QStringLiteral("0.01^0.02"),
+         true, false, false},
+        // The update table holds the running version: nothing to update to, and the client may sign in.
+        {QStringLiteral("自动更新^拒绝登录"), QStringLiteral("0.05^0.06"), running, {}, {},
+         QStringLiteral("0.05^0.01"), true, false, false},
+        // Nothing published: the reminder does not ask.
+        {QStringLiteral("提醒^"), QStringLiteral("0.05^0.06"), QString(), {}, {}, QStringLiteral("0.05^0.06"), false,
+         false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.policy.toStdString() + " " + c.allowed.toStdString());
+        SCOPED_TRACE(c.policy.toStdString() + " " + c.allowed.toStdString() + " " + c.published.toStdString());
         AppServer server(QStringLiteral("sql"), {QStringLiteral("--version-policy"), c.policy,
                                                  QStringLiteral("--allowed-versions"), c.allowed});
-        testing::insertChunks(server.databasePath(), testing::cutIntoChunks(program, kChunk, 0, 1), ours);
+        if (!c.published.isEmpty())
+            testing::insertChunks(server.databasePath(), testing::cutIntoChunks(program, kChunk, 0, 1),
+                                  c.published);
         for (const bool superTcp : {false, true}) {
             ASSERT_TRUE(connect(server, superTcp));
             m_dialogs.clearCalls();
@@ -93,7 +110,7 @@ TEST_F(UpdateTest, VersionPolicyModesAndStates) {
                 m_dialogs.pushAnswer(*c.answer);
             CheckVersionPolicy();
             EXPECT_EQ(dialogTexts(m_dialogs), c.texts);
-            EXPECT_EQ(Session.AllowedVersions, c.allowed);
+            EXPECT_EQ(Session.AllowedVersions, c.allowedAnswer);
             if (!c.allowed.isEmpty()) {
                 EXPECT_EQ(Session.RefuseOtherVersions, c.refuse);
             }
@@ -104,13 +121,54 @@ TEST_F(UpdateTest, VersionPolicyModesAndStates) {
     }
 }
 
+TEST_F(UpdateTest, RunningVersionIsNeverDownloadedAgain) {
+    AppServer server(QStringLiteral("provider"));
+    // The table offers the running version, written with other zeros.
+    testing::insertChunks(server.databasePath(), testing::cutIntoChunks(payload(), kChunk, 0, 1),
+                          QStringLiteral("1.00.0.01"));
+    for (const bool superTcp : {false, true}) {
+        SCOPED_TRACE(superTcp);
+        ASSERT_TRUE(connect(server, superTcp));
+        EXPECT_FALSE(NewVersionPublished(rdm()->dt1, QStringLiteral("仓储管理(查询端)")));
+        EXPECT_FALSE(DownloadNewVersion(rdm()->dt1, QStringLiteral("仓储管理(查询端)")));
+        // The forced update finds nothing either and leaves the program running.
+        ForcedUpdate();
+        EXPECT_TRUE(m_dialogs.calls().isEmpty()) << dialogTexts(m_dialogs).join(u'|').toStdString();
+        EXPECT_FALSE(QFile::exists(newFilePath()));
+        EXPECT_TRUE(m_swaps.isEmpty());
+        EXPECT_EQ(m_quits, 0);
+        FreeRdm();
+    }
+    // Without a connection the forced update does nothing at all.
+    ForcedUpdate();
+    EXPECT_EQ(m_quits, 0);
+}
+
+TEST_F(UpdateTest, ProgramFolderThatCannotBeWrittenSaysSo) {
+    AppServer server(QStringLiteral("sql"));
+    testing::insertChunks(server.databasePath(), testing::cutIntoChunks(payload(), kChunk, 0, 1), kPayloadVersion);
+    // A folder that does not exist cannot take the new file (root may write anywhere else).
+    m_programPath = m_dir.filePath(QStringLiteral("gone/qadrex_q"));
+    ASSERT_TRUE(connect(server));
+    EXPECT_FALSE(DownloadNewVersion(rdm()->dt1, QStringLiteral("仓储管理(查询端)")));
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    const DialogCall& call = m_dialogs.calls()[0];
+    EXPECT_TRUE(call.text.startsWith(QStringLiteral("新版本不能保存,本次不更新:\n不能创建文件") +
+                                     m_dir.filePath(QStringLiteral("gone/i"))))
+        << call.text.toStdString();
+    EXPECT_FALSE(call.text.contains(QStringLiteral("校验")));
+    EXPECT_EQ(call.icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(call.caption, ApplicationTitle());
+    EXPECT_TRUE(m_swaps.isEmpty());
+}
+
 TEST_F(UpdateTest, DownloadWithGapsInTheIdsGivesTheExactFile) {
     AppServer server(QStringLiteral("sql"));
     const QByteArray program = payload();
     ASSERT_GT(program.size(), 3 * kChunk) << "the test program should span several chunks";
     // Ids 5, 8, 11, ...: a layout the one-row-per-offset query got wrong.
     testing::insertChunks(server.databasePath(), testing::cutIntoChunks(program, kChunk, 5, 3),
-                          ProgramFileVersion(), FileSha256(QStringLiteral(QADREX_TEST_PAYLOAD)).toUpper());
+                          kPayloadVersion, FileSha256(QStringLiteral(QADREX_TEST_PAYLOAD)).toUpper());
     // Another product's chunks in between do not mix in.
     testing::insertChunks(server.databasePath(), {ChunkRow{7, QByteArray("other"), false}},
                           QStringLiteral("9.9.9.9"), QString(), QStringLiteral("其他产品"));
@@ -139,7 +197,7 @@ TEST_F(UpdateTest, DownloadWithGapsInTheIdsGivesTheExactFile) {
 
 TEST_F(UpdateTest, DownloadThatFailsItsChecksChangesNothing) {
     const QByteArray program = payload();
-    const QString ours = ProgramFileVersion();
+    const QString ours = kPayloadVersion;
     const QString sum = FileSha256(QStringLiteral(QADREX_TEST_PAYLOAD));
     QList<ChunkRow> withHole = testing::cutIntoChunks(program, kChunk, 0, 1);
     withHole[1].null = true;
@@ -185,7 +243,7 @@ TEST_F(UpdateTest, ForcedUpdateDownloadsAndEndsNormally) {
     AppServer server(QStringLiteral("provider"));
     const QByteArray program = payload();
     testing::insertChunks(server.databasePath(), testing::cutIntoChunks(program, kChunk, 0, 1),
-                          ProgramFileVersion());
+                          kPayloadVersion);
     ASSERT_TRUE(connect(server));
     ForcedUpdate();
     EXPECT_TRUE(m_dialogs.calls().isEmpty()) << dialogTexts(m_dialogs).join(u'|').toStdString();
@@ -279,7 +337,7 @@ TEST_F(UpdateTest, UpdateCheckButton) {
     // Offered and accepted: downloaded, swap scheduled and the program ended.
     AppServer server(QStringLiteral("sql"));
     testing::insertChunks(server.databasePath(), testing::cutIntoChunks(program, kChunk, 0, 1),
-                          ProgramFileVersion());
+                          kPayloadVersion);
     testing::prepareSession(server, true);
     Session.FileVersion = QStringLiteral("0.9.0.0");
     m_dialogs.clearCalls();

@@ -53,6 +53,27 @@ TEST(FileVersionTest, IgnoresBareNeedlesAndMalformedVersions) {
     }
 }
 
+TEST(FileVersionTest, ServerVersionTextsNameTheProgramVersion) {
+    const struct {
+        const char* text;
+        bool names;
+    } cases[] = {
+        {"1.0.0.2", true},   // dotted, as in the update table
+        {"1.00.0.02", true}, // the same numbers
+        {"0.02", true},      // the short form the program shows and sends
+        {" 0.02 ", true},    // blanks around do not count
+        {"1.0.0.3", false},
+        {"0.03", false},
+        {"", false},
+        {"1.0.0", false},
+        {"1.0.0.x", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NamesProgramVersion(QString::fromLatin1(c.text), QStringLiteral("1.0.0.2")), c.names) << c.text;
+    }
+    EXPECT_FALSE(NamesProgramVersion(QStringLiteral("0.02"), QString()));
+}
+
 TEST(FileVersionTest, MissingFileHasNoVersion) {
     EXPECT_EQ(FileVersionOf(QStringLiteral("/nonexistent/qadrex_q")), QString());
 }

@@ -168,6 +168,10 @@ TEST(ServerMessageTest, MessagesAndUpdateNotices) {
          QStringLiteral("客户端版本已更新,请尽快完成当前操作.\n软件将于2分钟后下载新版本并重启!"), true},
         {QStringLiteral("服务器"), QStringLiteral("qadrex_q|") + running + QStringLiteral("|1"), false,
          QString(), false},
+        // The running version written dotted, as the server's operator writes it, is no update either.
+        {QStringLiteral("服务器"), QStringLiteral("qadrex_q|1.0.0.1|1"), false, QString(), false},
+        {QStringLiteral("服务器"), QStringLiteral("qadrex_q|1.0.0.2|1"), false,
+         QStringLiteral("客户端版本已更新,请尽快完成当前操作.\n软件将于2分钟后下载新版本并重启!"), true},
         {QStringLiteral("服务器"), QStringLiteral("other|9.99|1"), false, QString(), false},
         {QStringLiteral("服务器"), QStringLiteral("qadrex_q|9.99|2"), false, QString(), false},
     };
