@@ -1,5 +1,6 @@
 #include "app/login/application.h"
 #include "app/login/loginwindow.h"
+#include "app/login/startoptions.h"
 #include "core/fileversion.h"
 #include "widgets/qtdialogs.h"
 #ifdef QADREX_HAVE_MAIN_WINDOW
@@ -13,11 +14,24 @@
 #include <cstring>
 
 int main(int argc, char* argv[]) {
+    // Answered before any window system is needed.
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("qadrex_q %s\n", qadrex::ProgramFileVersion().toUtf8().constData());
         return 0;
     }
     qadrex::QadrexApplication app(argc, argv);
+    const qadrex::StartOptions options = qadrex::ParseStartOptions(QCoreApplication::arguments());
+    if (!options.error.isEmpty() || options.showHelp || options.showVersion) {
+        if (options.showVersion && options.error.isEmpty()) {
+            std::printf("qadrex_q %s\n", qadrex::ProgramFileVersion().toUtf8().constData());
+            return 0;
+        }
+        if (!options.error.isEmpty())
+            std::fprintf(stderr, "%s\n\n", options.error.toLocal8Bit().constData());
+        std::fprintf(options.error.isEmpty() ? stdout : stderr, "%s", options.helpText.toLocal8Bit().constData());
+        return options.error.isEmpty() ? 0 : 2;
+    }
+    qadrex::InstallQtTranslation();
     qadrex::QtDialogs dialogs;
     qadrex::ScopedDialogs installed(dialogs);
 #ifdef QADREX_HAVE_MAIN_WINDOW
@@ -27,6 +41,7 @@ int main(int argc, char* argv[]) {
     qadrex::InstallDetailWindows();
 #endif
     qadrex::LoginWindow login;
+    login.setStartChoices(options.serverAddress, options.transportIndex);
     login.show();
     return app.exec();
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache pkg-config git
       qt6-base-dev libxlsxwriter-dev libsqlite3-dev zlib1g-dev sqlite3
       libgtest-dev libgmock-dev python3 python3-openpyxl unzip xvfb xauth fonts-wqy-microhei
-      libreoffice-calc-nogui)
+      libreoffice-calc-nogui qt6-translations-l10n)
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in Release, starts appserver with the demo database on
-# 127.0.0.1 and then the client qadrex_q. The server stops when the client closes.
+# 127.0.0.1 and then the client qadrex_q pointed at it (TCP transport, port 8687, or
+# QADREX_DEMO_PORT). The server stops when the client closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -16,7 +17,8 @@ if [ ! -x "$bin/appserver" ]; then
     echo "appserver is not built yet in this version of the tree; nothing to start." >&2
     exit 1
 fi
-"$bin/appserver" --database "$data/demo.sqlite" --bind 127.0.0.1 &
+port="${QADREX_DEMO_PORT:-8687}"
+"$bin/appserver" --database "$data/demo.sqlite" --bind 127.0.0.1 --supertcp-port "$port" &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 sleep 1
@@ -36,4 +38,4 @@ or, to look at it, start Xvfb yourself and take screenshots:
 MSG
     exit 2
 fi
-"$bin/qadrex_q"
+"$bin/qadrex_q" --server "127.0.0.1:$port" --transport tcp

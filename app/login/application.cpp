@@ -4,6 +4,9 @@
 #include "widgets/errorreport.h"
 #include "widgets/waitwindow.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace qadrex {
 
 QadrexApplication::QadrexApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -19,6 +22,20 @@ bool QadrexApplication::notify(QObject* receiver, QEvent* event) {
         ReportException(e);
     }
     return false;
+}
+
+bool InstallQtTranslation() {
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto* candidate = new QTranslator(QCoreApplication::instance());
+    if (!candidate->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete candidate;
+        return false;
+    }
+    QCoreApplication::installTranslator(candidate);
+    translator = candidate;
+    return true;
 }
 
 } // namespace qadrex

@@ -14,4 +14,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+/**
+ * Loads Qt's own Chinese texts (qtbase_zh_CN from the system's Qt translations), so standard
+ * buttons and dialogs read "确定", "取消", "保存". False when the translation is not installed.
+ */
+bool InstallQtTranslation();
+
 } // namespace qadrex

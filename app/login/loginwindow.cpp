@@ -170,9 +170,23 @@ void LoginWindow::buildControls() {
     setTabOrder(cancelButton, checkUpdateButton);
 }
 
+void LoginWindow::setStartChoices(const QString& address, std::optional<int> transportIndex) {
+    m_startAddress = address;
+    m_startTransport = transportIndex;
+}
+
 void LoginWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Only the first showing loads: a restore from minimised or the return from the main window
+    // must keep what the user typed.
+    if (m_choicesLoaded)
+        return;
+    m_choicesLoaded = true;
     loadRememberedChoices();
+    if (!m_startAddress.isEmpty())
+        addressEdit->setText(m_startAddress);
+    if (m_startTransport && *m_startTransport >= 0 && *m_startTransport < transportBox->count())
+        transportBox->setCurrentIndex(*m_startTransport);
 }
 
 void LoginWindow::loadRememberedChoices() {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -31,6 +32,12 @@ public:
 
     /** Replaces how the main window is shown after a successful sign-in (empty: a placeholder). */
     static void setMainWindowFactory(MainWindowFactory factory);
+
+    /**
+     * Address and transport given on the command line: they replace the remembered ones when the
+     * window is first shown ("" and none keep what qadrex.ini remembers).
+     */
+    void setStartChoices(const QString& address, std::optional<int> transportIndex);
 
     QLabel* logoImage;
     QLabel* userLabel;
@@ -73,6 +80,10 @@ private:
     void saveChoices();
     void showMainWindow();
     void onForcedUpdateTimer();
+
+    QString m_startAddress;
+    std::optional<int> m_startTransport;
+    bool m_choicesLoaded = false;
 };
 
 /** A small stand-in for the main window: who signed in and a button that closes it. */

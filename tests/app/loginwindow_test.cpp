@@ -1,7 +1,9 @@
 // The login window without a server: captions, messages, keys, remembered choices and the
 // address and port rules of both buttons.
 
+#include "app/login/application.h"
 #include "app/login/loginwindow.h"
+#include "app/login/startoptions.h"
 #include "appfixture.h"
 #include "core/inifile.h"
 #include "core/session.h"
@@ -9,6 +11,7 @@
 #include "server/rdm.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +85,78 @@ TEST_F(LoginWindowTest, RememberedChoicesFillTheWindowAndNeverListLast) {
     EXPECT_EQ(m_window->warehouseBox->currentText(), u"二号库");
     EXPECT_EQ(m_window->addressEdit->text(), u"10.0.0.5:3000");
     EXPECT_EQ(m_window->transportBox->currentIndex(), 1);
+}
+
+TEST_F(LoginWindowTest, TypedChoicesSurviveMinimisingAndHiding) {
+    IniFile ini(Session.IniFileName);
+    ini.writeString(QStringLiteral("last"), QStringLiteral("ip"), QStringLiteral("10.0.0.5"));
+    showWindow();
+    fill(QStringLiteral("yuanhang"), QStringLiteral("secret"), QStringLiteral("192.168.1.9:211"), 1);
+    m_window->warehouseBox->setEditText(QStringLiteral("三号库"));
+    m_window->showMinimized();
+    QCoreApplication::processEvents();
+    m_window->showNormal();
+    QCoreApplication::processEvents();
+    m_window->hide();
+    m_window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window->userEdit->text(), u"yuanhang");
+    EXPECT_EQ(m_window->passwordEdit->text(), u"secret");
+    EXPECT_EQ(m_window->addressEdit->text(), u"192.168.1.9:211");
+    EXPECT_EQ(m_window->transportBox->currentIndex(), 1);
+    EXPECT_EQ(m_window->warehouseBox->currentText(), u"三号库");
+}
+
+TEST_F(LoginWindowTest, CommandLineAddressAndTransportWinOverRememberedOnes) {
+    IniFile ini(Session.IniFileName);
+    ini.writeString(QStringLiteral("last"), QStringLiteral("ip"), QStringLiteral("10.0.0.5"));
+    ini.writeInteger(QStringLiteral("last"), QStringLiteral("protocol"), 0);
+    m_window->setStartChoices(QStringLiteral("127.0.0.1:8687"), 1);
+    showWindow();
+    EXPECT_EQ(m_window->addressEdit->text(), u"127.0.0.1:8687");
+    EXPECT_EQ(m_window->transportBox->currentIndex(), 1);
+}
+
+TEST(StartOptionsTest, ServerAndTransportArguments) {
+    const struct {
+        QStringList args;
+        QString address;
+        std::optional<int> transport;
+        bool error;
+    } cases[] = {
+        {{}, QString(), std::nullopt, false},
+        {{QStringLiteral("--server"), QStringLiteral("127.0.0.1:8687"), QStringLiteral("--transport"),
+          QStringLiteral("tcp")},
+         QStringLiteral("127.0.0.1:8687"),
+         1,
+         false},
+        {{QStringLiteral("--server=host.example"), QStringLiteral("--transport=SOCKET")},
+         QStringLiteral("host.example"),
+         0,
+         false},
+        {{QStringLiteral("--transport"), QStringLiteral("supertcp")}, QString(), 1, false},
+        {{QStringLiteral("--transport"), QStringLiteral("dcom")}, QString(), std::nullopt, true},
+        {{QStringLiteral("--bogus")}, QString(), std::nullopt, true},
+        {{QStringLiteral("stray")}, QString(), std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        const StartOptions o = ParseStartOptions(QStringList{QStringLiteral("qadrex_q")} + c.args);
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        EXPECT_EQ(!o.error.isEmpty(), c.error) << o.error.toStdString();
+        if (!c.error) {
+            EXPECT_EQ(o.serverAddress, c.address);
+            EXPECT_EQ(o.transportIndex, c.transport);
+        }
+    }
+}
+
+TEST(QtTranslationTest, StandardButtonsSpeakChinese) {
+    testing::ensureProgramApplication();
+    ASSERT_TRUE(InstallQtTranslation()) << "qtbase_zh_CN.qm is missing: install qt6-translations-l10n";
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), u"确定");
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), u"取消");
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), u"保存");
 }
 
 TEST_F(LoginWindowTest, ChoosingAProfileLoadsItsAddressAndTransportWhenGiven) {
@@ -249,12 +324,14 @@ TEST_F(LoginWindowTest, UrgentUpdateNoticeArmsTheUpdateTimer) {
     EXPECT_FALSE(m_window->forcedUpdateTimer.isActive());
 }
 
-TEST_F(LoginWindowTest, UpdateTimerTickEndsTheProgramOnce) {
+TEST_F(LoginWindowTest, UpdateTimerTickWithoutConnectionKeepsTheProgram) {
     showWindow();
     m_window->forcedUpdateTimer.start(1);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return m_quits > 0; }, 5000));
-    EXPECT_FALSE(m_window->forcedUpdateTimer.isActive());
-    EXPECT_EQ(m_quits, 1);
+    // The tick stops the timer; with nothing downloaded the program must not end.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !m_window->forcedUpdateTimer.isActive(); }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(m_quits, 0);
+    EXPECT_TRUE(m_window->isVisible());
 }
 
 } // namespace
