@@ -112,6 +112,9 @@ bool VariantToStream(const QByteArray& bytes, QIODevice& stream) {
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty()) {
+        return false;
+    }
     QSaveFile file(path);
     // Never fall back to writing in place: a kill mid-write must leave the old file whole.
     file.setDirectWriteFallback(false);

@@ -22,7 +22,10 @@ QString ServerParams::valueOf(const QString& name) const {
 }
 
 void ApplyStartupValues() {
-    Session.IniFileName = TempFolder() + QStringLiteral("qadrex.ini");
+    // A private folder of the user's: in the shared temporary folder another local user could
+    // plant the file first. An unusable folder leaves no file name, so nothing is read or written.
+    const QString folder = SettingsFolder();
+    Session.IniFileName = folder.isEmpty() ? QString() : folder + QStringLiteral("qadrex.ini");
     // Qt has no process-wide short date format to switch; every date is written through
     // FormatDate()/kShortDateFormat instead, so the user's locale stays as it is.
     Session.ProductCode = QStringLiteral("qadrex_q");
@@ -37,7 +40,8 @@ void ApplyStartupValues() {
 }
 
 QString KeltraIniFileName() {
-    return TempFolder() + QStringLiteral("keltra.ini");
+    const QString folder = SettingsFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("keltra.ini");
 }
 
 } // namespace qadrex

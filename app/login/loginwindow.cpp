@@ -7,6 +7,7 @@
 #include "core/inifile.h"
 #include "core/network.h"
 #include "core/session.h"
+#include "core/system.h"
 #include "core/text.h"
 #include "protocol/errors.h"
 #include "server/rdm.h"
@@ -293,14 +294,17 @@ void LoginWindow::saveChoices() {
     IniFile ini(Session.IniFileName);
     const QString profile = warehouseBox->currentText();
     const QString address = addressEdit->text();
-    ini.writeString(QStringLiteral("last"), QStringLiteral("name"), profile);
-    ini.writeString(QStringLiteral("last"), QStringLiteral("ip"), address);
-    ini.writeInteger(QStringLiteral("last"), QStringLiteral("protocol"), transportBox->currentIndex());
-    if (!address.isEmpty() && !profile.isEmpty()) {
-        ini.writeString(profile, QStringLiteral("ip"), address);
-        ini.writeInteger(profile, QStringLiteral("protocol"), transportBox->currentIndex());
-        ini.writeString(QStringLiteral("ck"), profile, QString());
+    bool saved = ini.writeString(QStringLiteral("last"), QStringLiteral("name"), profile) &&
+                 ini.writeString(QStringLiteral("last"), QStringLiteral("ip"), address) &&
+                 ini.writeInteger(QStringLiteral("last"), QStringLiteral("protocol"), transportBox->currentIndex());
+    if (saved && !address.isEmpty() && !profile.isEmpty()) {
+        saved = ini.writeString(profile, QStringLiteral("ip"), address) &&
+                ini.writeInteger(profile, QStringLiteral("protocol"), transportBox->currentIndex()) &&
+                ini.writeString(QStringLiteral("ck"), profile, QString());
     }
+    // The sign-in itself went well; the user only learns that the choices are not remembered.
+    if (!saved)
+        AppMessage(SettingsSaveFailureText(Session.IniFileName), Dialogs::Icon::Warning);
 }
 
 void LoginWindow::showMainWindow() {

@@ -114,8 +114,11 @@ void loadScriptVersions(ClientDataSet& dataset) {
     scriptVersions() = versions;
 }
 
+// Script files go to the private settings folder: in the shared temporary folder another user
+// could plant a script of their own under the expected name.
 QString scriptFileName(int i) {
-    return TempFolder() + QStringLiteral("sql%1.sql").arg(i);
+    const QString folder = SettingsFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("sql%1.sql").arg(i);
 }
 
 void runSingleVersionScripts(ClientDataSet& dataset) {

@@ -159,7 +159,7 @@ TEST_F(DbScriptsTest, FailingSingleVersionScriptStopsTheRestButNotTheFiles) {
     apply();
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     const DialogCall& call = m_dialogs.calls()[0];
-    EXPECT_TRUE(call.text.startsWith(QStringLiteral("更新") + TempFolder() +
+    EXPECT_TRUE(call.text.startsWith(QStringLiteral("更新") + SettingsFolder() +
                                      QStringLiteral("sql1.sql发生错误,错误代码如下:")))
         << call.text.toStdString();
     EXPECT_EQ(call.icon, Dialogs::Icon::Error);

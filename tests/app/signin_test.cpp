@@ -126,20 +126,14 @@ TEST_F(SignInTest, VersionGate) {
         bool signedIn;
         QStringList texts;
     };
-    // Our version shows as "0.01".
+    // Our version shows as "0.01". The update table is empty, so the reminder has nothing to ask.
     const Case cases[] = {
         {QStringLiteral("提醒^拒绝登录"),
          QStringLiteral("0.02^0.03"),
          false,
-         {QStringLiteral("发现新的版本,是否现在更新?"), QStringLiteral("您当前的版本被服务器拒绝登录!")}},
-        {QStringLiteral("提醒^拒绝登录"),
-         QStringLiteral("0.02^0.01"),
-         true,
-         {QStringLiteral("发现新的版本,是否现在更新?")}},
-        {QStringLiteral("提醒^"),
-         QStringLiteral("0.02^0.03"),
-         true,
-         {QStringLiteral("发现新的版本,是否现在更新?")}},
+         {QStringLiteral("您当前的版本被服务器拒绝登录!")}},
+        {QStringLiteral("提醒^拒绝登录"), QStringLiteral("0.02^0.01"), true, {}},
+        {QStringLiteral("提醒^"), QStringLiteral("0.02^0.03"), true, {}},
     };
     for (const Case& c : cases) {
         AppServer server(QStringLiteral("sql"), {QStringLiteral("--version-policy"), c.policy,

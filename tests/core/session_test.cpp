@@ -5,6 +5,8 @@
 #include "core/settings.h"
 #include "core/system.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ TEST(SessionTest, StartsEmptyAndTakesStartupValues) {
 
     Session.StartFlag = true;
     ApplyStartupValues();
-    EXPECT_EQ(Session.IniFileName, TempFolder() + "qadrex.ini");
+    EXPECT_EQ(Session.IniFileName, SettingsFolder() + "qadrex.ini");
     EXPECT_EQ(Session.ProductCode, "qadrex_q");
     EXPECT_EQ(Session.FileVersion, ProgramFileVersion());
     EXPECT_EQ(Session.DatabaseName, "qadrex");
@@ -32,26 +34,71 @@ TEST(SessionTest, StartsEmptyAndTakesStartupValues) {
     EXPECT_EQ(Session.ComputerName, GetComputerNameText());
     EXPECT_TRUE(Session.UserName.isEmpty());
     EXPECT_EQ(Session.ServerPort, 0);
-    EXPECT_EQ(KeltraIniFileName(), TempFolder() + "keltra.ini");
+    EXPECT_EQ(KeltraIniFileName(), SettingsFolder() + "keltra.ini");
     Session = SessionRecord();
 }
+
+// Points the private settings folder at a folder of the test's own for its lifetime.
+class ConfigHome {
+public:
+    explicit ConfigHome(const QString& path)
+        : m_had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), m_previous(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", path.toUtf8());
+    }
+    ~ConfigHome() {
+        if (m_had) {
+            qputenv("XDG_CONFIG_HOME", m_previous);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_previous;
+};
 
 TEST(SessionTest, StartupReadsSiteSettingsFromQadrexIni) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const bool hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray previous = qgetenv("TMPDIR");
-    qputenv("TMPDIR", dir.path().toUtf8());
-    ASSERT_TRUE(IniFile(dir.filePath("qadrex.ini")).writeString("settings", "helphost", "help.site.test"));
+    const ConfigHome home(dir.path());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("qadrex")));
+    ASSERT_TRUE(IniFile(dir.filePath("qadrex/qadrex.ini")).writeString("settings", "helphost", "help.site.test"));
     ApplyStartupValues();
-    EXPECT_EQ(Session.IniFileName, dir.filePath("qadrex.ini"));
+    EXPECT_EQ(Session.IniFileName, dir.filePath("qadrex/qadrex.ini"));
     EXPECT_EQ(commonSettings().helpHost, "help.site.test");
     EXPECT_EQ(commonSettings().scrambleKey, kDefaultScrambleKey);
-    if (hadTmpDir) {
-        qputenv("TMPDIR", previous);
-    } else {
-        qunsetenv("TMPDIR");
-    }
+    commonSettings() = CommonSettings();
+    Session = SessionRecord();
+}
+
+TEST(SessionTest, SettingsLiveInAPrivateFolderOfTheUser) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ConfigHome home(dir.path());
+    const QString folder = dir.filePath("qadrex");
+    // Made on first use, readable by the user alone.
+    EXPECT_EQ(SettingsFolder(), folder + "/");
+    EXPECT_EQ(QFile::permissions(folder) & 0x0077, QFileDevice::Permissions());
+    // A folder that lets others in is tightened.
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    EXPECT_EQ(SettingsFolder(), folder + "/");
+    EXPECT_EQ(QFile::permissions(folder) & 0x0077, QFileDevice::Permissions());
+    // A link planted in the folder's place is never followed: nothing is read or written.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+    ASSERT_TRUE(IniFile(elsewhere.filePath("qadrex.ini")).writeString("last", "ip", "10.6.6.6"));
+    EXPECT_EQ(SettingsFolder(), QString());
+    ApplyStartupValues();
+    EXPECT_EQ(Session.IniFileName, QString());
+    EXPECT_EQ(KeltraIniFileName(), QString());
+    IniFile ini(Session.IniFileName);
+    EXPECT_EQ(ini.readString("last", "ip", "none"), "none");
+    EXPECT_FALSE(ini.writeString("last", "ip", "10.0.0.1"));
+    EXPECT_TRUE(SettingsSaveFailureText(QString()).startsWith(QStringLiteral("设置保存失败,不能写入") + folder));
     commonSettings() = CommonSettings();
     Session = SessionRecord();
 }

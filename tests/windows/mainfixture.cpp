@@ -23,8 +23,10 @@ void MainWindowTest::TearDownTestSuite() {
 
 void MainWindowTest::SetUp() {
     ASSERT_TRUE(m_tmp.isValid());
-    // keltra.ini and qadrex.ini live in the temporary folder, which is the test's own.
+    // keltra.ini and qadrex.ini live in the settings folder, photos in the temporary folder: both
+    // are the test's own.
     qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_tmp.path().toLocal8Bit());
     ASSERT_TRUE(signIn(*s_server, kDemoUser, kDemoPassword)) << messages().join(u'|').toStdString();
 }
 
@@ -35,6 +37,7 @@ void MainWindowTest::TearDown() {
         FreeRdm();
     }
     qunsetenv("TMPDIR");
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 bool MainWindowTest::signIn(const AppServer& server, const QString& user, const QString& password) {
@@ -82,7 +85,7 @@ QStringList MainWindowTest::messages() const {
 }
 
 void MainWindowTest::writeKeltraIni(const QByteArray& text) {
-    QFile file(m_tmp.filePath(QStringLiteral("keltra.ini")));
+    QFile file(KeltraIniFileName());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
 }

@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,6 +146,28 @@ TEST_F(MainWindowTest, SavingDaysChecksBothBoxes) {
         }
     }
     EXPECT_EQ(w.inTab->fromDate->date(), QDate::currentDate()) << "days take effect at the next opening";
+}
+
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedSaySo) {
+    MainWindow& w = open();
+    SettingsTab& s = *w.settingsTab;
+    // The settings folder turned into a link: it is not used, and both saves say so.
+    const QString folder = m_tmp.filePath(QStringLiteral("qadrex"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+    for (QPushButton* save : {s.saveRefreshButton, s.saveDaysBackButton}) {
+        m_dialogs.clearCalls();
+        s.inDaysBackEdit->setText(QStringLiteral("3"));
+        save->click();
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        const DialogCall& call = m_dialogs.calls()[0];
+        EXPECT_EQ(call.caption, kQueryCaption);
+        EXPECT_TRUE(call.text.startsWith(QStringLiteral("设置保存失败,不能写入") + folder)) << call.text.toStdString();
+        EXPECT_EQ(call.icon, Dialogs::Icon::Warning);
+        EXPECT_EQ(call.buttons, Dialogs::Buttons::Ok);
+    }
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
 TEST_F(MainWindowTest, AccountChangeRefusalsAndChangeTakeEffectAtNextSignIn) {

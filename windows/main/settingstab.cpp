@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/inifile.h"
 #include "core/session.h"
+#include "core/system.h"
 #include "editfilters.h"
 #include "mainhooks.h"
 #include "refreshtimer.h"
@@ -27,6 +28,11 @@ const QString kSecondsDefault = QStringLiteral("60");
 
 void inform(const QString& text) {
     dialogs().message(kQueryCaption, text, Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+}
+
+void warnNotSaved() {
+    dialogs().message(kQueryCaption, SettingsSaveFailureText(KeltraIniFileName()), Dialogs::Icon::Warning,
+                      Dialogs::Buttons::Ok);
 }
 
 // Reads a refresh section; a time that is not a whole number falls back to 60 seconds, so a
@@ -158,10 +164,14 @@ void SettingsTab::saveRefreshSettings() {
         (outAutoRefreshBox->isChecked() && !IsInteger(outSecondsEdit->text())))
         return;
     IniFile ini(KeltraIniFileName());
-    ini.writeBool(QStringLiteral("autojc"), QStringLiteral("enabled"), inAutoRefreshBox->isChecked());
-    ini.writeString(QStringLiteral("autojc"), QStringLiteral("time"), inSecondsEdit->text());
-    ini.writeBool(QStringLiteral("autocc"), QStringLiteral("enabled"), outAutoRefreshBox->isChecked());
-    ini.writeString(QStringLiteral("autocc"), QStringLiteral("time"), outSecondsEdit->text());
+    const bool saved =
+        ini.writeBool(QStringLiteral("autojc"), QStringLiteral("enabled"), inAutoRefreshBox->isChecked()) &&
+        ini.writeString(QStringLiteral("autojc"), QStringLiteral("time"), inSecondsEdit->text()) &&
+        ini.writeBool(QStringLiteral("autocc"), QStringLiteral("enabled"), outAutoRefreshBox->isChecked()) &&
+        ini.writeString(QStringLiteral("autocc"), QStringLiteral("time"), outSecondsEdit->text());
+    // The refresh still follows the boxes for this session; the user learns it is not kept.
+    if (!saved)
+        warnNotSaved();
     applyRefresh(inAutoRefreshBox, inSecondsEdit, m_links.inTimer);
     applyRefresh(outAutoRefreshBox, outSecondsEdit, m_links.outTimer);
     m_links.inAuto->setChecked(inAutoRefreshBox->isChecked());
@@ -184,8 +194,9 @@ void SettingsTab::saveDaysBack() {
         return;
     }
     IniFile ini(KeltraIniFileName());
-    ini.writeString(QStringLiteral("rq"), QStringLiteral("jc"), inDaysBackEdit->text());
-    ini.writeString(QStringLiteral("rq"), QStringLiteral("cc"), outDaysBackEdit->text());
+    if (!ini.writeString(QStringLiteral("rq"), QStringLiteral("jc"), inDaysBackEdit->text()) ||
+        !ini.writeString(QStringLiteral("rq"), QStringLiteral("cc"), outDaysBackEdit->text()))
+        warnNotSaved();
 }
 
 void SettingsTab::changeAccount() {

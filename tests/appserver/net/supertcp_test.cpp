@@ -92,14 +92,21 @@ TEST_F(SuperTcp, LoginChecksSessionIdAndIdentity) {
 
 TEST_F(SuperTcp, KeServiceMethods) {
     auto c = server->superTcpClient();
+    // A client of another version gets the configured policy, an allowed one is left alone.
     const ServiceAnswer policy = c->service(
         kKe, "ClientVersionCompare",
-        {{"softlb", Value::wideString("仓储管理(查询端)")}, {"ver", Value::wideString("1.0.0.1")}});
+        {{"softlb", Value::wideString("仓储管理(查询端)")}, {"ver", Value::wideString("0.9")}});
     ASSERT_EQ(policy.values.size(), 2u);
     EXPECT_EQ(policy.values[0].name, "Result");
     EXPECT_EQ(policy.values[0].value, Value::wideString("提醒^拒绝登录"));
     EXPECT_EQ(policy.values[1].name, "appver");
     EXPECT_EQ(policy.values[1].value, Value::ansiString("1.0.0.1^1.0.0.2"));
+    const ServiceAnswer allowed = c->service(
+        kKe, "ClientVersionCompare",
+        {{"softlb", Value::wideString("仓储管理(查询端)")}, {"ver", Value::wideString("1.0.0.1")}});
+    ASSERT_EQ(allowed.values.size(), 2u);
+    EXPECT_EQ(allowed.values[0].value, Value::wideString("忽略^拒绝登录"));
+    EXPECT_EQ(allowed.values[1].value, Value::ansiString("1.0.0.1^1.0.0.2"));
 
     EXPECT_TRUE(c->service(kKe, "SetUserName", {{"UserName", Value::wideString("甲货代")}}).values.empty());
     EXPECT_TRUE(c->service(kKe, "UserDataRequest").values.empty());
