@@ -34,6 +34,27 @@ AppServer::~AppServer() {
     stop(QStringLiteral("server stopped"));
 }
 
+namespace {
+
+// The client's socket transport takes a port of 0 or above 7000 for 211, so a port picked for it
+// must lie at or below 7000; above 1024, so no rights are needed.
+constexpr int kFirstPickedSocketPort = 1025;
+
+} // namespace
+
+bool listenOnReachableSocketPort(QTcpServer& listener, const QHostAddress& address) {
+    const int span = kHighestSocketPort - kFirstPickedSocketPort + 1;
+    const int start = QRandomGenerator::global()->bounded(span);
+    for (int i = 0; i < span; ++i) {
+        const int port = kFirstPickedSocketPort + (start + i) % span;
+        if (listener.listen(address, quint16(port)))
+            return true;
+        if (listener.serverError() != QAbstractSocket::AddressInUseError)
+            return false;
+    }
+    return false;
+}
+
 bool AppServer::listen() {
     const QString& bind = m_context.settings.bindAddress;
     const QHostAddress address(
@@ -49,7 +70,10 @@ bool AppServer::listen() {
     } ports[] = {{&m_socketListener, m_context.settings.socketPort, "socket"},
                  {&m_superTcpListener, m_context.settings.superTcpPort, "supertcp"}};
     for (const auto& p : ports) {
-        if (!p.listener->listen(address, quint16(p.port))) {
+        const bool listening = p.listener == &m_socketListener && p.port == 0
+                                   ? listenOnReachableSocketPort(*p.listener, address)
+                                   : p.listener->listen(address, quint16(p.port));
+        if (!listening) {
             m_error = QStringLiteral("Cannot listen on %1:%2 (%3): %4")
                           .arg(address.toString())
                           .arg(p.port)

@@ -31,6 +31,12 @@ private:
     Transport m_transport;
 };
 
+/** The highest socket port the client reaches as given; it takes 0 and anything above for 211. */
+inline constexpr int kHighestSocketPort = 7000;
+
+/** Listens on a free port of 1025..kHighestSocketPort; false when none can be opened. */
+bool listenOnReachableSocketPort(QTcpServer& listener, const QHostAddress& address);
+
 /**
  * The application server: both listeners, one thread per connection, the sessions, the
  * operator key file, and an orderly stop that tells the sessions first.

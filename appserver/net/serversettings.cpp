@@ -19,7 +19,10 @@ const Option kOptions[] = {
     {"config", "Reads settings from an INI file; command-line options win.", "file"},
     {"database", "SQLite database file; the demo database is created when it does not exist.", "file"},
     {"bind", "Address to listen on (default 127.0.0.1).", "address"},
-    {"socket-port", "Port of the socket transport (default 211; 0 picks a free port).", "port"},
+    {"socket-port",
+     "Port of the socket transport (default 211; 0 picks a free port of 1025..7000, the ports the "
+     "client's socket transport reaches).",
+     "port"},
     {"supertcp-port", "Port of the supertcp transport (default 8687; 0 picks a free port).", "port"},
     {"server-kind", "sql (SQL-command server) or provider; sets the default version text.", "kind"},
     {"server-version",

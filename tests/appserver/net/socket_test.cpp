@@ -2,11 +2,16 @@
 #include "protocol/errors.h"
 #include "serverprocess.h"
 
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qadrex;
 using namespace qadrex::protocol;
 using qadrex::nettest::ServerProcess;
+using qadrex::nettest::ensureApplication;
 
 namespace {
 
@@ -169,3 +174,36 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SocketTransport,
                          ::testing::Values(Kind{"sql", {"--server-kind", "sql"}, "3.0.0.D1"},
                                            Kind{"provider", {"--server-version", "2.5.0.7"}, "2.5.0.7"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+TEST(SocketPorts, PickedPortIsOneTheClientReachesAndHighPortsAreWarnedAbout) {
+    ensureApplication();
+    // Port 0: a free port the client's socket transport takes as given (it reads 0 and >7000 as 211).
+    ServerProcess picked;
+    EXPECT_GE(picked.socketPort(), 1025);
+    EXPECT_LE(picked.socketPort(), 7000);
+    EXPECT_NO_THROW(picked.socketClient()->dispatch(DispExecSql, {Value::wideString("select 1")}));
+
+    // A port above 7000 is served, with a warning that socket clients cannot reach it.
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("server.log"));
+    quint16 high = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        high = probe.serverPort();
+    }
+    if (high <= 7000)
+        GTEST_SKIP() << "the system handed out a low port for the probe";
+    {
+        ServerProcess fixed({QStringLiteral("--socket-port"), QString::number(high)}, log);
+        EXPECT_EQ(fixed.socketPort(), high);
+    }
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("socket port %1 is above 7000").arg(high))) << text.toStdString();
+}
+
+} // namespace
