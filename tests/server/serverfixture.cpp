@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -33,7 +34,10 @@ bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 QString AppServer::binDir() {
-    return qEnvironmentVariable("QADREX_BINARY_DIR") + QStringLiteral("/bin");
+    // CTest names the build tree; run by hand, the programs lie beside the test binary itself.
+    if (qEnvironmentVariableIsSet("QADREX_BINARY_DIR"))
+        return qEnvironmentVariable("QADREX_BINARY_DIR") + QStringLiteral("/bin");
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
 AppServer::AppServer(const QString& kind, const QStringList& extraArgs)

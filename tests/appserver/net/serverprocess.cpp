@@ -1,10 +1,12 @@
 #include "serverprocess.h"
 
+
 #include "protocol/contract.h"
 #include "protocol/datapacket.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,10 @@ namespace qadrex::nettest {
 using protocol::Value;
 
 QString ServerProcess::executable() {
-    return qEnvironmentVariable("QADREX_BINARY_DIR") + QStringLiteral("/bin/appserver");
+    // CTest names the build tree; run by hand, appserver lies beside the test binary itself.
+    if (qEnvironmentVariableIsSet("QADREX_BINARY_DIR"))
+        return qEnvironmentVariable("QADREX_BINARY_DIR") + QStringLiteral("/bin/appserver");
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/appserver");
 }
 
 void ensureApplication() {
