@@ -4,6 +4,9 @@
 #include "fieldvalue.h"
 #include "protocol/errors.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qadrex {
 
 namespace {
@@ -62,6 +65,30 @@ bool ClientDataSet::locate(const QString& fieldNames, const QVariantList& values
     return false;
 }
 
+namespace {
+
+// Values with more decimals than this are summed as they are.
+constexpr int kMaxSumDecimals = 10;
+
+// The decimals a value is written with (as its 15 significant digits show it), at most kMaxSumDecimals.
+int decimalsOf(double v) {
+    double scale = 1;
+    for (int d = 0; d < kMaxSumDecimals; ++d, scale *= 10) {
+        const double scaled = v * scale;
+        if (std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::abs(scaled)))
+            return d;
+    }
+    return kMaxSumDecimals;
+}
+
+double roundTo(double v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(v * scale) / scale;
+    return std::isfinite(rounded) ? rounded : v;
+}
+
+} // namespace
+
 QVariant ClientDataSet::aggregate(const QString& fieldName, Aggregate kind) {
     const int index = fieldByName(fieldName).index();
     fetchAll();
@@ -97,17 +124,29 @@ QVariant ClientDataSet::aggregate(const QString& fieldName, Aggregate kind) {
     if (!protocol::isNumericType(def.type))
         throw ConversionError(QStringLiteral("Field '%1' of type %2 cannot be summed")
                                   .arg(def.name, fieldvalue::typeName(def.type)));
+    // Compensated sum, then rounded to the most decimals a value has: binary fractions must not
+    // turn an exact 295575.816 into 295575.815999759.
     double total = 0;
+    double compensation = 0;
+    int decimals = def.type == FieldType::Integer || def.type == FieldType::Int64 ? 0 : -1;
     int n = 0;
     for (int r = 0; r < rows; ++r) {
         if (column.isNull(r))
             continue;
-        total += column.doubleAt(r);
+        const double v = column.doubleAt(r);
+        const double t = total + v;
+        compensation += std::abs(total) >= std::abs(v) ? (total - t) + v : (v - t) + total;
+        total = t;
+        if (decimals >= 0 && decimals < kMaxSumDecimals)
+            decimals = std::max(decimals, decimalsOf(v));
         ++n;
     }
     if (n == 0)
         return {};
-    return kind == Aggregate::Sum ? total : total / n;
+    total += compensation;
+    if (kind == Aggregate::Average)
+        return total / n;
+    return decimals >= 0 && decimals < kMaxSumDecimals ? roundTo(total, decimals) : total;
 }
 
 QByteArray ClientDataSet::toPacket() {

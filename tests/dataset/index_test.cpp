@@ -198,6 +198,32 @@ TEST(CopyAndAggregates, AggregatesSkipNulls) {
     EXPECT_EQ(empty.count(QStringLiteral("js")), 0);
 }
 
+TEST(CopyAndAggregates, SumsComeOutAsExactAsTheirValues) {
+    const QList<FieldDef> fields{{QStringLiteral("tj"), FieldType::Float}, {QStringLiteral("js"), FieldType::Integer}};
+    const struct {
+        QList<double> values;
+        double sum;
+    } cases[] = {
+        {{0.1, 0.2}, 0.3},
+        {{1.005, 2.01, 3.3}, 6.315},
+        // Many values with three decimals, as the volumes of a long list.
+        {QList<double>(2000, 147.787908), 295575.816},
+        {{-1.25, 1.25, 0.5}, 0.5},
+        // More decimals than are rounded to: summed as they are.
+        {{1e-12, 2e-12}, 3e-12},
+    };
+    for (const auto& c : cases) {
+        QList<QVariantList> rows;
+        for (const double v : c.values)
+            rows.append({v, 1});
+        ClientDataSet ds;
+        ds.loadPacket(makePacket(fields, rows));
+        const double sum = ds.sum(QStringLiteral("tj")).toDouble();
+        EXPECT_EQ(QString::number(sum, 'g', 15), QString::number(c.sum, 'g', 15)) << c.values.size();
+        EXPECT_EQ(ds.sum(QStringLiteral("js")).toInt(), c.values.size());
+    }
+}
+
 TEST(CopyAndAggregates, PacketOfTheDataLoadsBackTheSame) {
     ClientDataSet source;
     source.loadPacket(listPacket());
