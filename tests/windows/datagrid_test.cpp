@@ -2,6 +2,7 @@
 #include "core/system.h"
 #include "dataset/clientdataset.h"
 #include "printers.h"
+#include "widgets/fontscale.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 
@@ -186,8 +187,9 @@ TEST_F(DataGridTest, AddGridColumnAppliesFooterKinds) {
     EXPECT_EQ(m_grid.column(3).displayFormat, "yyyy-mm-dd hh:nn");
     EXPECT_TRUE(m_grid.column(0).titleButton);
     EXPECT_FALSE(m_grid.column(3).titleButton);
-    EXPECT_EQ(m_grid.view()->horizontalHeader()->sectionSize(0), 80);
-    EXPECT_EQ(m_grid.view()->horizontalHeader()->sectionSize(3), 120);
+    // Designed widths grow with the grid's font.
+    EXPECT_EQ(m_grid.view()->horizontalHeader()->sectionSize(0), ScaledPixels(80, &m_grid));
+    EXPECT_EQ(m_grid.view()->horizontalHeader()->sectionSize(3), ScaledPixels(120, &m_grid));
 }
 
 TEST_F(DataGridTest, FootersCountSumAndShowSixDecimals) {

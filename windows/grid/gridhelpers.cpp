@@ -2,6 +2,7 @@
 
 #include "datagrid.h"
 #include "formatfloat.h"
+#include "widgets/fontscale.h"
 
 namespace qadrex {
 
@@ -48,7 +49,8 @@ GridColumn& AddGridColumn(DataGrid& grid, const QString& caption, const QString&
     GridColumn column;
     column.caption = caption;
     column.fieldName = fieldName;
-    column.width = width;
+    // Widths were laid out for a smaller font; they grow with the font the grid writes in.
+    column.width = ScaledPixels(width, &grid);
     column.displayFormat = displayFormat;
     column.titleButton = titleButton;
     column.footerKind = footerKind;

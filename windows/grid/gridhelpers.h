@@ -21,7 +21,10 @@ inline const QString kTitleSortIndex = QStringLiteral("abc");
  */
 void SortByTitleMarkers(DataGrid& grid, int column);
 
-/** Appends a column with its title, field, width, optional display format, title button and footer kind. */
+/**
+ * Appends a column with its title, field, width (designed pixels, scaled by the grid's font),
+ * optional display format, title button and footer kind.
+ */
 GridColumn& AddGridColumn(DataGrid& grid, const QString& caption, const QString& fieldName,
                           const QString& displayFormat, bool titleButton, FooterKind footerKind, int width);
 
