@@ -6,6 +6,7 @@
 #include "typekind.h"
 
 #include <sqlite3.h>
+#include <optional>
 
 namespace qadrex::tsql {
 
@@ -60,6 +61,27 @@ QString translationText(const TranslatedBatch& batch) {
 }
 
 namespace {
+
+// A T-SQL LIKE pattern whose brackets each hold one character ("[[]", "[%]", "[_]") as a SQLite
+// pattern with "\\" escapes; nothing when it holds a real character class or range.
+std::optional<QString> bracketEscapedPattern(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c == u'[') {
+            if (i + 2 >= text.size() || text[i + 2] != u']' || text[i + 1] == u'^')
+                return std::nullopt;
+            c = text[i + 1];
+            i += 2;
+            if (c == u'%' || c == u'_' || c == u'\\')
+                out += u'\\';
+        } else if (c == u'\\') {
+            out += u'\\';
+        }
+        out += c;
+    }
+    return out;
+}
 
 struct Source {
     QString alias; // name the columns are qualified with
@@ -723,13 +745,23 @@ private:
                     4};
         case ExprKind::Like: {
             const ExprPtr& pattern = e.args[1];
-            if (pattern->kind == ExprKind::String && pattern->text.contains(u'['))
-                throw SqlError(QStringLiteral("unsupported: LIKE pattern with [ ] character classes"));
-            QString sql = wrap(expr(*e.args[0]), 5).sql +
-                          (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
-                          wrap(expr(*pattern), 5).sql;
-            if (e.args.size() > 2)
-                sql += QStringLiteral(" ESCAPE ") + expr(*e.args[2]).sql;
+            QString patternSql;
+            QString escape;
+            if (pattern->kind == ExprKind::String && pattern->text.contains(u'[')) {
+                // One bracketed character, as in '[[]', stands for itself; real classes are refused.
+                const std::optional<QString> plain = bracketEscapedPattern(pattern->text);
+                if (!plain || e.args.size() > 2)
+                    throw SqlError(QStringLiteral("unsupported: LIKE pattern with [ ] character classes"));
+                patternSql = literal(*plain);
+                escape = QStringLiteral(" ESCAPE '\\'");
+            } else {
+                patternSql = wrap(expr(*pattern), 5).sql;
+                if (e.args.size() > 2)
+                    escape = QStringLiteral(" ESCAPE ") + expr(*e.args[2]).sql;
+            }
+            const QString sql = wrap(expr(*e.args[0]), 5).sql +
+                                (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
+                                patternSql + escape;
             return {sql, {ValueKind::Number, {}}, 4};
         }
         case ExprKind::IsNull:

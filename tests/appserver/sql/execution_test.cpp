@@ -124,6 +124,10 @@ const Case kCases[] = {
     {"order by column numbers", "select jcbh, js from jc order by 2 desc, 1",
      "JC0001|10\nJC0003|7\nJC0002|5"},
     {"like ignores letter case", "select count(*) from jc where mt like 'n/%' and jcbh like '%00%'", "2"},
+    {"like with bracketed characters matches them as they are",
+     "select '[a]' like '[[]a]', 'a%b' like 'a[%]b', 'axb' like 'a[%]b', 'a_b' like 'a[_]b', 'axb' like 'a[_]b', "
+     "'a\\b' like 'a\\b', 'A[1' like '%a[[]1%'",
+     "1|1|0|1|0|1|1"},
     {"between",
      "select count(1) from vwjc2 where jcrq between '2024-03-01' and '2024-03-31 23:59:59' and jcqr=1", "1"},
     {"in", "select count(1) from vwjc2 where hdid in(1,3)", "2"},

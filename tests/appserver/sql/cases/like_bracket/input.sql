@@ -1,0 +1,1 @@
+select * from vwjc2 where jcbh like '%A[[]1[%]_%' and mt like 'a\[_]%'
