@@ -98,18 +98,18 @@ TEST(InNumberSearchQuery, AddsStatusAndDatePartsAfterTheIds) {
          "select * from vwjc2 where jcbh like '%JC001%' and hdid in(12,40) order by yjrq"},
         {true, InNumberStatus::PreAllocated, kMarch1, kMarch5,
          "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and jcqr=0 and kcjs>0 and "
-         "yjrq>='2024-03-01' and yjrq<='2024-03-05' order by yjrq"},
+         "yjrq>='2024-03-01' and yjrq<='2024-03-05 23:59:59' order by yjrq"},
         {true, InNumberStatus::InStock, kMarch1, std::nullopt,
          "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and jcqr=1 and kcjs>0 and "
          "jcrq>='2024-03-01' order by yjrq"},
         {false, InNumberStatus::ShippedOut, std::nullopt, kMarch5,
          "select * from vwjc2 where jcbh like '%JC001%' and hdid in(12,40) and jcqr=1 and kcjs=0 and "
-         "jcrq<='2024-03-05' order by yjrq"},
+         "jcrq<='2024-03-05 23:59:59' order by yjrq"},
         {true, InNumberStatus::PreAllocatedAndInStock, std::nullopt, kMarch5,
-         "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and kcjs>0 and yjrq<='2024-03-05' order "
+         "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and kcjs>0 and yjrq<='2024-03-05 23:59:59' order "
          "by yjrq"},
         {true, InNumberStatus::All, std::nullopt, kMarch5,
-         "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and jcrq<='2024-03-05' order by yjrq"},
+         "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and jcrq<='2024-03-05 23:59:59' order by yjrq"},
     };
     for (const auto& c : cases) {
         const InNumberSearch search{QStringLiteral("JC001"), c.exact, c.status, c.from, c.to, kIds};
@@ -128,20 +128,20 @@ TEST(InSearchQueries, BuildEveryTextSearch) {
     };
     const Case cases[] = {
         {GoodsSearchQuery(kMarch1, kMarch5, "电机", "", kIds),
-         "select * from vwjc2 where yjrq between '2024-03-01' and '2024-03-05 23:59' and hwmc='电机' and "
+         "select * from vwjc2 where yjrq between '2024-03-01' and '2024-03-05 23:59:59' and hwmc='电机' and "
          "hdid "
          "in(12,40) order by yjrq"},
         {GoodsSearchQuery(std::nullopt, std::nullopt, "电机", "A-1", kIds),
-         "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59' and hwmc='电机' and "
+         "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and hwmc='电机' and "
          "hh='A-1' and hdid in(12,40) order by yjrq"},
         {GoodsSearchQuery(kMarch1, std::nullopt, "", "A-1", kIds),
-         "select * from vwjc2 where yjrq between '2024-03-01' and '2050-12-31 23:59' and hh='A-1' and hdid "
+         "select * from vwjc2 where yjrq between '2024-03-01' and '2050-12-31 23:59:59' and hh='A-1' and hdid "
          "in(12,40) order by yjrq"},
         {DeliverySearchQuery(kMarch1, kMarch5, "华东工厂", kIds),
-         "select * from vwjc2 where yjrq between '2024-03-01' and '2024-03-05' and hz='华东工厂' and hdid "
+         "select * from vwjc2 where yjrq between '2024-03-01' and '2024-03-05 23:59:59' and hz='华东工厂' and hdid "
          "in(12,40) order by yjrq"},
         {DeliverySearchQuery(std::nullopt, std::nullopt, "华东工厂", kIds),
-         "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31' and hz='华东工厂' and hdid "
+         "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and hz='华东工厂' and hdid "
          "in(12,40) order by yjrq"},
         {InTextSearchQuery(InTextField::ShippingMarks, "N/M", true, kIds),
          "select * from vwjc2 where mt='N/M' and hdid in(12,40) order by yjrq"},
@@ -159,6 +159,11 @@ TEST(InSearchQueries, BuildEveryTextSearch) {
          "select * from vwjc2 where hh='A-1' and hdid in(12,40) order by yjrq"},
         {InTextSearchQuery(InTextField::ArticleNumber, "A-1", false, kIds),
          "select * from vwjc2 where hh like '%A-1%' and hdid in(12,40) order by yjrq"},
+        // "[" matches itself; "%" and "_" stay wildcards.
+        {InTextSearchQuery(InTextField::ShippingMarks, "[A]%_", false, kIds),
+         "select * from vwjc2 where mt like '%[[]A]%_%' and hdid in(12,40) order by yjrq"},
+        {InTextSearchQuery(InTextField::ShippingMarks, "[A]", true, kIds),
+         "select * from vwjc2 where mt='[A]' and hdid in(12,40) order by yjrq"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.actual, QString::fromUtf8(c.expected));
@@ -181,11 +186,11 @@ TEST(InSearchQueries, DoubleEveryApostropheOfTypedText) {
               "select * from vwjc2 where jcbh like '%x'' or ''1''=''1%' and hdid in(12,40) order by yjrq");
     EXPECT_EQ(
         GoodsSearchQuery(std::nullopt, std::nullopt, "a'b", "c'd", kIds),
-        "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59' and hwmc='a''b' and "
+        "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and hwmc='a''b' and "
         "hh='c''d' and hdid in(12,40) order by yjrq");
     EXPECT_EQ(
         DeliverySearchQuery(std::nullopt, std::nullopt, "O'Neil", kIds),
-        "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31' and hz='O''Neil' and hdid "
+        "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and hz='O''Neil' and hdid "
         "in(12,40) order by yjrq");
     EXPECT_EQ(InTextSearchQuery(InTextField::ShippingMarks, "it's", false, kIds),
               "select * from vwjc2 where mt like '%it''s%' and hdid in(12,40) order by yjrq");

@@ -15,6 +15,7 @@
 #include "windows/main/refreshtimer.h"
 #include "windows/main/settingstab.h"
 #include "windows/queries/inlistquery.h"
+#include "windows/queries/sqltext.h"
 
 #include <QAction>
 #include <QBrush>
@@ -272,6 +273,40 @@ TEST_F(MainWindowTest, SearchesFillTheListWithQuotedTextAndCheckedNumbers) {
     Q_EMIT s.marksEdit->returnPressed();
     EXPECT_EQ(dy1.recordCount(), 0);
     EXPECT_TRUE(dy1.commandText().contains(QStringLiteral("mt like '%O''NEIL%'")));
+
+    // "[" is matched as itself, with no server error.
+    s.marksEdit->setText(QStringLiteral("[A"));
+    s.btnMarksLike->click();
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_TRUE(dy1.commandText().contains(QStringLiteral("mt like '%[[]A%'")));
+    // A statement the server refuses is told in the program's words, not the server's.
+    const QString beforeRefusal = dy1.commandText();
+    EXPECT_FALSE(RunSearch(dy1, QStringLiteral("select * from no_such_view")));
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls()[0].caption, kQueryCaption);
+    EXPECT_EQ(m_dialogs.calls()[0].text, kSearchRefused);
+    EXPECT_EQ(m_dialogs.calls()[0].icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(dy1.commandText(), beforeRefusal);
+    m_dialogs.clearCalls();
+    s.marksEdit->setText(QStringLiteral("O'NEIL"));
+    Q_EMIT s.marksEdit->returnPressed();
+
+    // The delivery search with its default dates (today to today) takes in the whole of today.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString todayRange = QStringLiteral(" from vwjc2 where yjrq between '") + today + QStringLiteral("' and '") +
+                               today + QStringLiteral(" 23:59:59' and hdid in(") + ForwarderIdList(Session.ForwarderIds) +
+                               QStringLiteral(")");
+    const QString party = scalar(QStringLiteral("select top 1 hz") + todayRange + QStringLiteral(" order by yjrq desc"));
+    ASSERT_FALSE(party.isEmpty()) << "the demo data expects goods today";
+    s.setCurrentIndex(2);
+    s.deliveryEdit->setText(party);
+    s.btnDelivery->click();
+    EXPECT_GT(dy1.recordCount(), 0);
+    EXPECT_EQ(QString::number(dy1.recordCount()),
+              scalar(QStringLiteral("select count(*)") + todayRange + QStringLiteral(" and hz='") + party +
+                     QStringLiteral("'")));
+    s.marksEdit->setText(QStringLiteral("O'NEIL"));
+    Q_EMIT s.marksEdit->returnPressed();
 
     // An empty box does nothing.
     s.goodsEdit->clear();

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "editfilters.h"
+#include "listparts.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "widgets/datepicker.h"
@@ -195,7 +196,7 @@ void InSearchTabs::numberStatusChanged() {
 
 void InSearchTabs::run(const std::optional<QString>& sql) {
     if (sql)
-        OpenDataSet(rdm()->dy1, *sql);
+        RunSearch(rdm()->dy1, *sql);
 }
 
 void InSearchTabs::searchInNumber(bool exact) {

@@ -1,6 +1,9 @@
 #include "listparts.h"
 
+#include "core/dialogs.h"
 #include "dataset/clientdataset.h"
+#include "mainhooks.h"
+#include "protocol/errors.h"
 #include "server/dataaccess.h"
 
 #include <QAction>
@@ -38,6 +41,17 @@ QToolButton* ListPrintButton(QWidget* parent, const std::function<void(QMenu*)>&
     });
     button->setMenu(menu);
     return button;
+}
+
+bool RunSearch(ClientDataSet& dataSet, const QString& sql) {
+    try {
+        OpenDataSet(dataSet, sql);
+        return true;
+    } catch (const SqlError&) {
+        // Lost connections still reach the reporter; only a refused statement is the search's own.
+        dialogs().message(kQueryCaption, kSearchRefused, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
+        return false;
+    }
 }
 
 QDateEdit* PlainDatePicker(QWidget* parent) {

@@ -23,6 +23,15 @@ QString PlanNameOf(const QAction* item);
 /** A "列表打印" button whose menu is rebuilt by rebuild each time it opens. */
 QToolButton* ListPrintButton(QWidget* parent, const std::function<void(QMenu*)>& rebuild);
 
+/** The message shown when the server refuses a search's statement. */
+inline const QString kSearchRefused = QStringLiteral("查找失败:服务器不能按输入的文字查找,请修改查找内容后再试!");
+
+/**
+ * Fills dataSet with a search. A statement the server refuses is told in the program's words
+ * (kSearchRefused, warning) instead of the server's; false then, and the dataset is as it was.
+ */
+bool RunSearch(ClientDataSet& dataSet, const QString& sql);
+
 /** A date picker without check box showing "yyyy-MM-dd". */
 QDateEdit* PlainDatePicker(QWidget* parent);
 

@@ -228,7 +228,7 @@ void OutTab::search(int field, bool exact) {
     const std::optional<QString> sql = ContainerSearchQuery(ContainerSearchField(field), edits[field]->text(),
                                                             exact, m_allStatuses, Session.ForwarderIds);
     if (sql)
-        OpenDataSet(rdm()->dy2, *sql);
+        RunSearch(rdm()->dy2, *sql);
 }
 
 void OutTab::fillPrintMenu(QMenu* menu) {

@@ -12,12 +12,18 @@ QString SearchEnd(const QList<int>& ids) {
     return ForwarderIdCondition(ids) + QStringLiteral(" order by ") + kInOrder;
 }
 
-// column='text' for an exact search, column like '%text%' for a contained one.
+// The end of a day: a range that ends on a date takes in everything of that date.
+const QString kEndOfDay = QStringLiteral(" 23:59:59");
+
+// column='text' for an exact search, column like '%text%' for a contained one. "%" and "_" stay
+// wildcards as typed; "[" would open a character class, so it is bracketed to match itself.
 QString Match(const QString& column, const QString& text, bool exact) {
     if (exact) {
         return column + QStringLiteral("=") + SqlLiteral(text);
     }
-    return column + QStringLiteral(" like '%") + QuoteSql(text) + QStringLiteral("%'");
+    QString pattern = QuoteSql(text);
+    pattern.replace(QLatin1Char('['), QStringLiteral("[[]"));
+    return column + QStringLiteral(" like '%") + pattern + QStringLiteral("%'");
 }
 
 } // namespace
@@ -71,7 +77,7 @@ std::optional<QString> InNumberSearchQuery(const InNumberSearch& search) {
                QStringLiteral("'");
     }
     if (search.to) {
-        sql += QStringLiteral(" and ") + dateColumn + QStringLiteral("<='") + SqlDate(*search.to) +
+        sql += QStringLiteral(" and ") + dateColumn + QStringLiteral("<='") + SqlDate(*search.to) + kEndOfDay +
                QStringLiteral("'");
     }
     return sql + QStringLiteral(" order by ") + kInOrder;
@@ -84,7 +90,7 @@ std::optional<QString> GoodsSearchQuery(const std::optional<QDate>& from, const 
         return std::nullopt;
     }
     QString sql = QStringLiteral("select * from vwjc2 where yjrq between '") + SqlPickerDate(from, false) +
-                  QStringLiteral("' and '") + SqlPickerDate(to, true) + QStringLiteral(" 23:59'");
+                  QStringLiteral("' and '") + SqlPickerDate(to, true) + kEndOfDay + QStringLiteral("'");
     if (!goodsName.isEmpty()) {
         sql += QStringLiteral(" and hwmc=") + SqlLiteral(goodsName);
     }
@@ -100,7 +106,7 @@ std::optional<QString> DeliverySearchQuery(const std::optional<QDate>& from, con
         return std::nullopt;
     }
     return QStringLiteral("select * from vwjc2 where yjrq between '") + SqlPickerDate(from, false) +
-           QStringLiteral("' and '") + SqlPickerDate(to, true) + QStringLiteral("' and hz=") +
+           QStringLiteral("' and '") + SqlPickerDate(to, true) + kEndOfDay + QStringLiteral("' and hz=") +
            SqlLiteral(text) + SearchEnd(forwarderIds);
 }
 
