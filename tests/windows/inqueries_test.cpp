@@ -18,41 +18,42 @@ const char* const kPreAllocatedExample = "select * from vwjc2 where yjrq between
 
 struct InListCase {
     InStatus status;
-    QString forwarder;
+    std::optional<int> forwarderId;
     const char* expected;
 };
 
 TEST(InListQuery, BuildsEveryStateAndPickerChoice) {
     const InListCase cases[] = {
-        {InStatus::PreAllocated, kAllForwarders, kPreAllocatedExample},
-        {InStatus::Received, kAllForwarders,
+        {InStatus::PreAllocated, std::nullopt, kPreAllocatedExample},
+        {InStatus::Received, std::nullopt,
          "select * from vwjc2 where jcrq between '2024-03-01' and '2024-03-01 23:59:59' and jcqr=1 and hdid "
          "in(12,40) order by yjrq"},
-        {InStatus::InStock, kAllForwarders,
+        {InStatus::InStock, std::nullopt,
          "select * from vwjc2 where jcrq between '2024-03-01' and '2024-03-01 23:59:59' and jcqr=1 and "
          "kcjs>0 "
          "and hdid in(12,40) order by yjrq"},
-        {InStatus::ShippedOut, kAllForwarders,
+        {InStatus::ShippedOut, std::nullopt,
          "select * from vwjc2 where jcrq between '2024-03-01' and '2024-03-01 23:59:59' and jcqr=1 and "
          "kcjs=0 "
          "and hdid in(12,40) order by yjrq"},
-        {InStatus::PreAllocatedAndInStock, kAllForwarders,
+        {InStatus::PreAllocatedAndInStock, std::nullopt,
          "select * from vwjc2 where ((yjrq between '2024-03-01' and '2024-03-01 23:59:59' and jcqr=0)or(jcrq "
          "between '2024-03-01' and '2024-03-01 23:59:59' and jcqr=1 and kcjs>0)) and hdid in(12,40) order by "
          "yjrq"},
-        {InStatus::All, kAllForwarders,
+        {InStatus::All, std::nullopt,
          "select * from vwjc2 where ((yjrq between '2024-03-01' and '2024-03-01 23:59:59')or(jcrq between "
          "'2024-03-01' and '2024-03-01 23:59:59')) and hdid in(12,40) order by yjrq"},
-        {InStatus::InStock, QStringLiteral("宁波货代"),
+        // One forwarder by its id: two forwarders of one name never see each other's records.
+        {InStatus::InStock, 40,
          "select * from vwjc2 where jcrq between '2024-03-01' and '2024-03-01 23:59:59' and jcqr=1 and "
          "kcjs>0 "
-         "and hd='宁波货代' order by yjrq"},
-        {InStatus::PreAllocated, QStringLiteral("O'Neil Cargo"),
+         "and hdid=40 order by yjrq"},
+        {InStatus::PreAllocated, 12,
          "select * from vwjc2 where yjrq between '2024-03-01' and '2024-03-01 23:59:59' and jcqr=0 and "
-         "hd='O''Neil Cargo' order by yjrq"},
+         "hdid=12 order by yjrq"},
     };
     for (const auto& c : cases) {
-        const InListFilter filter{kMarch1, kMarch1, c.status, c.forwarder, kIds};
+        const InListFilter filter{kMarch1, kMarch1, c.status, c.forwarderId, kIds};
         EXPECT_EQ(InListQuery(filter), QString::fromUtf8(c.expected));
     }
 }

@@ -7,6 +7,7 @@
 #include "server/rdm.h"
 #include "widgets/datepicker.h"
 #include "windows/grid/datagrid.h"
+#include "windows/grid/gridhelpers.h"
 #include "windows/main/insearchtabs.h"
 #include "windows/main/intab.h"
 #include "windows/main/listparts.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QTabWidget>
@@ -188,16 +190,91 @@ TEST_F(MainWindowTest, EmptyListShowsZeroTotals) {
     EXPECT_EQ(w.panelText(1), u"总件数:[0]  总毛重:[0] 总体积:[0]");
 }
 
-TEST_F(MainWindowTest, ForwarderPickerLimitsListsByName) {
+TEST_F(MainWindowTest, ForwarderPickerLimitsListsById) {
     MainWindow& w = open();
     w.inTab->statusPicker->setCurrentIndex(int(InStatus::All));
     w.inTab->fromDate->setDate(QDate::currentDate().addDays(-60));
+    // A sub-forwarder that shares the signed-in forwarder's name stays out of its list.
+    ASSERT_GE(Session.ForwarderIds.size(), 2);
+    const QString sub = QString::number(Session.ForwarderIds[1]);
+    const QString subName = scalar(QStringLiteral("select mc from wlh where wlhid=") + sub);
+    execute(QStringLiteral("update wlh set mc='") + Session.ForwarderNames.first() +
+            QStringLiteral("' where wlhid=") + sub);
+    const auto restore = qScopeGuard(
+        [&] { execute(QStringLiteral("update wlh set mc='") + subName + QStringLiteral("' where wlhid=") + sub); });
     w.forwarderPicker->setCurrentIndex(0);
     w.inTab->refreshButton->click();
     ClientDataSet& dy1 = rdm()->dy1;
     ASSERT_GT(dy1.recordCount(), 0);
     for (int row = 0; row < dy1.recordCount(); ++row)
-        EXPECT_EQ(dy1.valueAt(row, column(dy1, "hd")).toString(), Session.ForwarderNames.first());
+        EXPECT_EQ(dy1.valueAt(row, column(dy1, "hdid")).toInt(), Session.ForwarderIds.first());
+    w.tabs->setCurrentIndex(1);
+    ClientDataSet& dy2 = rdm()->dy2;
+    for (int row = 0; row < dy2.recordCount(); ++row)
+        EXPECT_EQ(dy2.valueAt(row, column(dy2, "hdid")).toInt(), Session.ForwarderIds.first());
+}
+
+TEST_F(MainWindowTest, RefreshKeepsTheTitleSortAndTheCurrentRecord) {
+    MainWindow& w = open();
+    w.inTab->statusPicker->setCurrentIndex(int(InStatus::All));
+    w.inTab->fromDate->setDate(QDate::currentDate().addDays(-60));
+    w.inTab->refreshButton->click();
+    ClientDataSet& dy1 = rdm()->dy1;
+    ASSERT_GE(dy1.recordCount(), 5);
+    DataGrid& grid = *w.inTab->recordGrid;
+    const int piecesColumn = 8;
+    ASSERT_EQ(grid.boundFieldName(piecesColumn), u"js");
+    grid.setSortMarker(piecesColumn, SortMarker::Descending);
+    SortByTitleMarkers(grid, piecesColumn);
+    dy1.setRecNo(3);
+    const QVariant key = dy1.fieldByName(QStringLiteral("jcid")).value();
+    // Another record jumps to the top of the sort, so the kept record moves down one place.
+    const int last = dy1.recordCount() - 1;
+    const QString other = dy1.valueAt(last, column(dy1, "jcid")).toString();
+    execute(QStringLiteral("update jc set js=999999 where jcid=") + other);
+
+    w.inListTimer->fire();
+    ASSERT_EQ(grid.sortMarkers().size(), 1);
+    EXPECT_EQ(grid.sortMarkers().first(), DataGrid::MarkedColumn(piecesColumn, SortMarker::Descending));
+    EXPECT_EQ(dy1.fieldByName(QStringLiteral("jcid")).value(), key);
+    EXPECT_EQ(dy1.recNo(), 4);
+    dy1.first();
+    EXPECT_EQ(dy1.fieldByName(QStringLiteral("jcid")).asString(), other);
+}
+
+TEST_F(MainWindowTest, HiddenListWaitsForItsTabAndRangesFollowTheDay) {
+    QDate today = QDate::currentDate().addDays(-1);
+    m_window = std::make_unique<MainWindow>();
+    m_window->setClock([&today] { return today; });
+    m_window->show();
+    MainWindow& w = *m_window;
+    EXPECT_EQ(w.inTab->toDate->date(), today);
+    w.inTab->fromDate->setDate(today.addDays(-2));
+    w.inTab->refreshButton->click();
+    const QString before = rdm()->dy1.commandText();
+
+    // The 进仓 timer fires while the user works on the 出仓 tab: the 进仓 list is left alone.
+    w.tabs->setCurrentIndex(1);
+    execute(QStringLiteral("update jc set bz2='隐藏' where jcid=(select top 1 jcid from jc)"));
+    w.inListTimer->fire();
+    EXPECT_EQ(rdm()->dy1.commandText(), before);
+
+    // Past midnight the default ranges move on with the day; a moved start keeps its distance.
+    today = today.addDays(1);
+    w.outListTimer->fire();
+    EXPECT_EQ(w.outTab->toDate->date(), today);
+    EXPECT_EQ(w.inTab->toDate->date(), today);
+    EXPECT_EQ(w.inTab->fromDate->date(), today.addDays(-2));
+    EXPECT_TRUE(rdm()->dy2.commandText().contains(today.toString(QStringLiteral("yyyy-MM-dd")) +
+                                                   QStringLiteral(" 23:59:59")));
+    w.tabs->setCurrentIndex(0);
+    EXPECT_TRUE(rdm()->dy1.commandText().contains(today.toString(QStringLiteral("yyyy-MM-dd")) +
+                                                   QStringLiteral(" 23:59:59")));
+    // A range the user ended on another day stays.
+    w.inTab->toDate->setDate(today.addDays(-5));
+    today = today.addDays(1);
+    w.inListTimer->fire();
+    EXPECT_EQ(w.inTab->toDate->date(), today.addDays(-6));
 }
 
 TEST_F(MainWindowTest, StatusPanelFollowsListFilledLastAndTabSwitchDiscardsSearch) {

@@ -21,7 +21,7 @@ TEST(OutListQuery, UsesTheDateKindsColumn) {
                                    static_cast<ContainerDateKind>(kind),
                                    ContainerStatus::PreAllocated,
                                    false,
-                                   kAllForwarders,
+                                   std::nullopt,
                                    kIds};
         EXPECT_EQ(OutListQuery(filter), QString::fromUtf8(kHead) + QLatin1String(columns[kind]) +
                                             " between '2024-03-01' and '2024-03-05 23:59:59'" +
@@ -34,27 +34,25 @@ TEST(OutListQuery, LimitsByStatusAndPicker) {
     struct Case {
         ContainerStatus status;
         bool allStatuses;
-        QString forwarder;
+        std::optional<int> forwarderId;
         const char* tail;
     };
     const Case cases[] = {
-        {ContainerStatus::All, false, kAllForwarders, " and xhzt<=3 and hdid in(12,40) order by xhzt,jcrq"},
-        {ContainerStatus::All, true, kAllForwarders, " and hdid in(12,40) order by xhzt,jcrq"},
-        {ContainerStatus::PreAllocated, false, kAllForwarders,
+        {ContainerStatus::All, false, std::nullopt, " and xhzt<=3 and hdid in(12,40) order by xhzt,jcrq"},
+        {ContainerStatus::All, true, std::nullopt, " and hdid in(12,40) order by xhzt,jcrq"},
+        {ContainerStatus::PreAllocated, false, std::nullopt,
          " and xhzt=1 and hdid in(12,40) order by xhzt,jcrq"},
-        {ContainerStatus::GateIn, false, kAllForwarders, " and xhzt=2 and hdid in(12,40) order by xhzt,jcrq"},
-        {ContainerStatus::StuffingConfirmed, false, kAllForwarders,
+        {ContainerStatus::GateIn, false, std::nullopt, " and xhzt=2 and hdid in(12,40) order by xhzt,jcrq"},
+        {ContainerStatus::StuffingConfirmed, false, std::nullopt,
          " and xhzt=3 and hdid in(12,40) order by xhzt,jcrq"},
-        {ContainerStatus::Audited, true, kAllForwarders, " and xhzt=4 and hdid in(12,40) order by xhzt,jcrq"},
-        {ContainerStatus::GateOut, true, kAllForwarders, " and xhzt=5 and hdid in(12,40) order by xhzt,jcrq"},
-        {ContainerStatus::All, false, QStringLiteral("宁波货代"),
-         " and xhzt<=3 and hd='宁波货代' order by xhzt,jcrq"},
-        {ContainerStatus::GateIn, false, QStringLiteral("O'Neil"),
-         " and xhzt=2 and hd='O''Neil' order by xhzt,jcrq"},
+        {ContainerStatus::Audited, true, std::nullopt, " and xhzt=4 and hdid in(12,40) order by xhzt,jcrq"},
+        {ContainerStatus::GateOut, true, std::nullopt, " and xhzt=5 and hdid in(12,40) order by xhzt,jcrq"},
+        {ContainerStatus::All, false, 40, " and xhzt<=3 and hdid=40 order by xhzt,jcrq"},
+        {ContainerStatus::GateIn, false, 12, " and xhzt=2 and hdid=12 order by xhzt,jcrq"},
     };
     for (const auto& c : cases) {
         const OutListFilter filter{
-            kMarch1, kMarch1, ContainerDateKind::PreAllocation, c.status, c.allStatuses, c.forwarder, kIds};
+            kMarch1, kMarch1, ContainerDateKind::PreAllocation, c.status, c.allStatuses, c.forwarderId, kIds};
         EXPECT_EQ(OutListQuery(filter), QString::fromUtf8(kHead) +
                                             "yprq between '2024-03-01' and '2024-03-01 23:59:59'" +
                                             QString::fromUtf8(kKinds) + QString::fromUtf8(c.tail));

@@ -44,6 +44,32 @@ void SortByTitleMarkers(DataGrid& grid, int column) {
     }
 }
 
+void ReloadKeepingView(DataGrid& grid, const QString& keyField, const std::function<void()>& reload) {
+    const QList<DataGrid::MarkedColumn> markers = grid.sortMarkers();
+    QVariant key;
+    if (ClientDataSet* before = grid.dataSet(); before && before->isOpen() && !before->isEmpty()) {
+        if (const std::optional<Field> field = before->findField(keyField)) {
+            key = field->value();
+        }
+    }
+    reload();
+    ClientDataSet* dataSet = grid.dataSet();
+    if (dataSet == nullptr || !dataSet->isOpen()) {
+        return;
+    }
+    if (!markers.isEmpty()) {
+        // A reload drops the local sort and the grid its markers; both come back as they were.
+        grid.clearSortMarkers();
+        for (const DataGrid::MarkedColumn& marked : markers) {
+            grid.setSortMarker(marked.first, marked.second);
+        }
+        SortByTitleMarkers(grid, markers.first().first);
+    }
+    if (key.isValid() && !dataSet->isEmpty()) {
+        dataSet->locate(keyField, {key});
+    }
+}
+
 GridColumn& AddGridColumn(DataGrid& grid, const QString& caption, const QString& fieldName,
                           const QString& displayFormat, bool titleButton, FooterKind footerKind, int width) {
     GridColumn column;

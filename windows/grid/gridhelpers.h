@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qadrex {
 
@@ -27,6 +28,13 @@ void SortByTitleMarkers(DataGrid& grid, int column);
  */
 GridColumn& AddGridColumn(DataGrid& grid, const QString& caption, const QString& fieldName,
                           const QString& displayFormat, bool titleButton, FooterKind footerKind, int width);
+
+/**
+ * Runs reload, which fills the grid's dataset again, and then gives the rows back the order of
+ * the marked titles and makes the record with the same value of keyField current again (the
+ * position reload chose stays when that record is gone).
+ */
+void ReloadKeepingView(DataGrid& grid, const QString& keyField, const std::function<void()>& reload);
 
 /**
  * Computes one aggregate per field name (sum, average or count) over a copy of the grid's data and

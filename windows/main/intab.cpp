@@ -123,16 +123,34 @@ void InTab::createColumns() {
                       FooterKind::None, c.width);
 }
 
-void InTab::QueryInList() {
+QString InTab::listQuery() const {
     InListFilter filter;
     filter.from = fromDate->date();
     filter.to = toDate->date();
     filter.status = InStatus(std::max(0, statusPicker->currentIndex()));
-    filter.forwarder = m_forwarderPicker->currentText();
+    filter.forwarderId = PickedForwarderId(m_forwarderPicker);
     filter.forwarderIds = Session.ForwarderIds;
+    return InListQuery(filter);
+}
+
+void InTab::QueryInList() {
     ClientDataSet& dy1 = rdm()->dy1;
-    OpenDataSet(dy1, InListQuery(filter));
+    m_listSql = listQuery();
+    OpenDataSet(dy1, m_listSql);
     dy1.last();
+}
+
+void InTab::refreshShown() {
+    ClientDataSet& dy1 = rdm()->dy1;
+    const bool listShown = !m_listSql.isEmpty() && dy1.commandText() == m_listSql;
+    ReloadKeepingView(*recordGrid, QStringLiteral("jcid"), [&] {
+        if (listShown) {
+            m_listSql = listQuery();
+            OpenDataSet(dy1, m_listSql);
+        } else {
+            RefreshDataSet(dy1);
+        }
+    });
 }
 
 void InTab::ShowInTotals(ClientDataSet& dataSet) {

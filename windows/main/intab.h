@@ -53,6 +53,11 @@ public:
     /** Builds the list query from the top bar and the forwarder picker, fills rdm.dy1 and goes to the last
      * row. */
     void QueryInList();
+    /**
+     * A refresh tick: the list query again with the top bar's present dates when the list is shown,
+     * else the search that filled rdm.dy1; the title sort and the current record stay.
+     */
+    void refreshShown();
     /** After-open handler of rdm.dy1: full bzcc text, record count and totals. */
     void ShowInTotals(ClientDataSet& dataSet);
     /** "刷新(&R)". */
@@ -71,7 +76,10 @@ Q_SIGNALS:
     void totalsShown(const QString& text);
 
 private:
+    QString listQuery() const;
+
     QComboBox* m_forwarderPicker;
+    QString m_listSql; // the text QueryInList sent last
 };
 
 } // namespace qadrex

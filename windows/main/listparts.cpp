@@ -7,6 +7,7 @@
 #include "server/dataaccess.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -41,6 +42,11 @@ QToolButton* ListPrintButton(QWidget* parent, const std::function<void(QMenu*)>&
     });
     button->setMenu(menu);
     return button;
+}
+
+std::optional<int> PickedForwarderId(const QComboBox* picker) {
+    const QVariant id = picker->currentData();
+    return id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt;
 }
 
 bool RunSearch(ClientDataSet& dataSet, const QString& sql) {

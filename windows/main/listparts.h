@@ -3,8 +3,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAction;
+class QComboBox;
 class QDateEdit;
 class QMenu;
 class QToolButton;
@@ -22,6 +24,9 @@ QString PlanNameOf(const QAction* item);
 
 /** A "列表打印" button whose menu is rebuilt by rebuild each time it opens. */
 QToolButton* ListPrintButton(QWidget* parent, const std::function<void(QMenu*)>& rebuild);
+
+/** The id of the forwarder the main window's picker names (its item data); none for 全部. */
+std::optional<int> PickedForwarderId(const QComboBox* picker);
 
 /** The message shown when the server refuses a search's statement. */
 inline const QString kSearchRefused = QStringLiteral("查找失败:服务器不能按输入的文字查找,请修改查找内容后再试!");

@@ -34,8 +34,7 @@ namespace {
 
 enum Tab { InTabIndex, OutTabIndex, SettingsTabIndex };
 
-QDate daysBack(const QString& days) {
-    const QDate today = QDate::currentDate();
+QDate daysBack(const QDate& today, const QString& days) {
     return IsInteger(days) ? today.addDays(-days.trimmed().toLongLong()) : today;
 }
 
@@ -122,7 +121,9 @@ void MainWindow::FormShow() {
     outTab->setAllStatuses(AllContainerStatusesOn(SysParams.valueOf(kAllContainerStatusesParam)));
 
     forwarderPicker->clear();
-    forwarderPicker->addItems(Session.ForwarderNames);
+    // Each name carries its forwarder's id: the lists filter by the id, not by the name.
+    for (qsizetype i = 0; i < Session.ForwarderNames.size() && i < Session.ForwarderIds.size(); ++i)
+        forwarderPicker->addItem(Session.ForwarderNames[i], Session.ForwarderIds[i]);
     forwarderPicker->addItem(kAllForwarders);
     forwarderPicker->setCurrentIndex(forwarderPicker->count() - 1);
 
@@ -134,10 +135,11 @@ void MainWindow::FormShow() {
 
     settingsTab->LoadMainSettings();
 
-    const QDate today = QDate::currentDate();
-    inTab->fromDate->setDate(daysBack(Session.InDaysBack));
+    const QDate today = m_today();
+    m_rangeDay = today;
+    inTab->fromDate->setDate(daysBack(today, Session.InDaysBack));
     inTab->toDate->setDate(today);
-    outTab->fromDate->setDate(daysBack(Session.OutDaysBack));
+    outTab->fromDate->setDate(daysBack(today, Session.OutDaysBack));
     outTab->toDate->setDate(today);
 
     inTab->searches->showFirstTab();
@@ -152,6 +154,7 @@ void MainWindow::FormShow() {
 }
 
 void MainWindow::tabChanged() {
+    followTheDay();
     const int tab = tabs->currentIndex();
     forwarderLabel->setVisible(tab != SettingsTabIndex);
     forwarderPicker->setVisible(tab != SettingsTabIndex);
@@ -167,14 +170,42 @@ void MainWindow::tabChanged() {
     }
 }
 
+void MainWindow::setClock(std::function<QDate()> today) {
+    m_today = std::move(today);
+}
+
+void MainWindow::followTheDay() {
+    const QDate today = m_today();
+    if (!m_rangeDay.isValid() || today == m_rangeDay)
+        return;
+    // A range that ends on the day it was set for moves on with the calendar; one the user moved
+    // elsewhere stays where it is.
+    const qint64 days = m_rangeDay.daysTo(today);
+    for (const auto& [from, to] : {std::pair{inTab->fromDate, inTab->toDate}, std::pair{outTab->fromDate, outTab->toDate}}) {
+        if (to->date() == m_rangeDay) {
+            from->setDate(from->date().addDays(days));
+            to->setDate(today);
+        }
+    }
+    m_rangeDay = today;
+}
+
 void MainWindow::refreshInList() {
+    followTheDay();
+    // The hidden list is queried when its tab is entered; loading it now would only hold up the
+    // tab the user works in.
+    if (tabs->currentIndex() != InTabIndex)
+        return;
     if (DataModule* module = rdm(); module && module->dy1.isOpen())
-        RefreshDataSet(module->dy1);
+        inTab->refreshShown();
 }
 
 void MainWindow::refreshOutList() {
+    followTheDay();
+    if (tabs->currentIndex() != OutTabIndex)
+        return;
     if (DataModule* module = rdm(); module && module->dy2.isOpen())
-        RefreshDataSet(module->dy2);
+        outTab->refreshShown();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -49,9 +51,14 @@ public:
     void tabChanged();
     /** The closing steps: keep-alive off, handlers detached, session ended, rdm freed (run once). */
     void FormClose();
-    /** Timer ticks: re-run whatever last filled the list. */
+    /**
+     * Timer ticks: re-run whatever last filled the list, keeping its title sort and current
+     * record. A list whose tab is not shown waits: entering its tab queries it anyway.
+     */
     void refreshInList();
     void refreshOutList();
+    /** The date the window takes for today (tests set another clock). */
+    void setClock(std::function<QDate()> today);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,8 +70,11 @@ private:
     void attachHandlers();
     void placeForwarderPicker();
     void resizeEvent(QResizeEvent* event) override;
+    void followTheDay();
 
     QLabel* m_panels[3];
+    std::function<QDate()> m_today = [] { return QDate::currentDate(); };
+    QDate m_rangeDay; // the day the lists' default date ranges end on
     bool m_shown = false;
     bool m_closed = false;
 };

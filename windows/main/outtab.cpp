@@ -187,18 +187,36 @@ void OutTab::createColumns() {
                            {"唛头", "mt", 90}});
 }
 
-void OutTab::QueryOutList() {
+QString OutTab::listQuery() const {
     OutListFilter filter;
     filter.from = fromDate->date();
     filter.to = toDate->date();
     filter.dateKind = ContainerDateKind(std::max(0, dateKindPicker->currentIndex()));
     filter.status = ContainerStatus(std::max(0, statusPicker->currentIndex()));
     filter.allStatuses = statusPicker->count() > 4;
-    filter.forwarder = m_forwarderPicker->currentText();
+    filter.forwarderId = PickedForwarderId(m_forwarderPicker);
     filter.forwarderIds = Session.ForwarderIds;
+    return OutListQuery(filter);
+}
+
+void OutTab::QueryOutList() {
     ClientDataSet& dy2 = rdm()->dy2;
-    OpenDataSet(dy2, OutListQuery(filter));
+    m_listSql = listQuery();
+    OpenDataSet(dy2, m_listSql);
     dy2.last();
+}
+
+void OutTab::refreshShown() {
+    ClientDataSet& dy2 = rdm()->dy2;
+    const bool listShown = !m_listSql.isEmpty() && dy2.commandText() == m_listSql;
+    ReloadKeepingView(*containerGrid, QStringLiteral("xhid"), [&] {
+        if (listShown) {
+            m_listSql = listQuery();
+            OpenDataSet(dy2, m_listSql);
+        } else {
+            RefreshDataSet(dy2);
+        }
+    });
 }
 
 void OutTab::AfterOutListOpen(ClientDataSet& dataSet) {

@@ -59,6 +59,11 @@ public:
     /** Builds the container list query from the top bar and the forwarder picker, fills rdm.dy2, goes last.
      */
     void QueryOutList();
+    /**
+     * A refresh tick: the list query again with the top bar's present dates when the list is shown,
+     * else the search that filled rdm.dy2; the title sort and the current container stay.
+     */
+    void refreshShown();
     /** After-open handler of rdm.dy2: record count, status texts, an empty line grid for an empty list. */
     void AfterOutListOpen(ClientDataSet& dataSet);
     /** After-scroll handler of rdm.dy2: reads the lines of the current container into rdm.dy3. */
@@ -75,7 +80,10 @@ Q_SIGNALS:
     void recordCountShown(const QString& text);
 
 private:
+    QString listQuery() const;
+
     QComboBox* m_forwarderPicker;
+    QString m_listSql; // the text QueryOutList sent last
     bool m_allStatuses = false;
 };
 

@@ -51,7 +51,7 @@ QString InListQuery(const InListFilter& filter) {
         sql += QStringLiteral("((yjrq") + range + QStringLiteral(")or(jcrq") + range + QStringLiteral("))");
         break;
     }
-    return sql + ForwarderPickerCondition(filter.forwarder, filter.forwarderIds) +
+    return sql + ForwarderPickerCondition(filter.forwarderId, filter.forwarderIds) +
            QStringLiteral(" order by ") + kInOrder;
 }
 

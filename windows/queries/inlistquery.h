@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qadrex {
 
@@ -15,8 +16,8 @@ struct InListFilter {
     QDate from;
     QDate to;
     InStatus status = InStatus::PreAllocatedAndInStock;
-    /** The forwarder picker's text; kAllForwarders selects every id of forwarderIds. */
-    QString forwarder;
+    /** The id of the forwarder the picker names; none (全部) selects every id of forwarderIds. */
+    std::optional<int> forwarderId;
     QList<int> forwarderIds;
 };
 

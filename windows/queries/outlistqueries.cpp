@@ -84,7 +84,7 @@ QString OutListQuery(const OutListFilter& filter) {
         sql += QStringLiteral(" and xhzt=") + QString::number(static_cast<int>(filter.status));
         break;
     }
-    return sql + ForwarderPickerCondition(filter.forwarder, filter.forwarderIds) +
+    return sql + ForwarderPickerCondition(filter.forwarderId, filter.forwarderIds) +
            QStringLiteral(" order by ") + kOutOrder;
 }
 

@@ -40,8 +40,8 @@ struct OutListFilter {
     ContainerStatus status = ContainerStatus::All;
     /** Whether "rsql_allxhzt" switches every container status on. */
     bool allStatuses = false;
-    /** The forwarder picker's text; kAllForwarders selects every id of forwarderIds. */
-    QString forwarder;
+    /** The id of the forwarder the picker names; none (全部) selects every id of forwarderIds. */
+    std::optional<int> forwarderId;
     QList<int> forwarderIds;
 };
 

@@ -19,11 +19,11 @@ QString ForwarderIdCondition(const QList<int>& ids) {
     return QStringLiteral(" and hdid in(") + ForwarderIdList(ids) + QStringLiteral(")");
 }
 
-QString ForwarderPickerCondition(const QString& picker, const QList<int>& ids) {
-    if (picker == kAllForwarders) {
+QString ForwarderPickerCondition(std::optional<int> forwarderId, const QList<int>& ids) {
+    if (!forwarderId) {
         return ForwarderIdCondition(ids);
     }
-    return QStringLiteral(" and hd=") + SqlLiteral(picker);
+    return QStringLiteral(" and hdid=") + QString::number(*forwarderId);
 }
 
 QString SqlDate(const QDate& date) {

@@ -23,10 +23,10 @@ QString ForwarderIdList(const QList<int>& ids);
 QString ForwarderIdCondition(const QList<int>& ids);
 
 /**
- * Returns the condition that limits a list to the forwarder picker's choice: every id for
- * kAllForwarders, else the named forwarder (quoted).
+ * Returns the condition that limits a list to the forwarder picker's choice: one forwarder by its
+ * id (two forwarders may share a name), or every id when none is chosen (kAllForwarders).
  */
-QString ForwarderPickerCondition(const QString& picker, const QList<int>& ids);
+QString ForwarderPickerCondition(std::optional<int> forwarderId, const QList<int>& ids);
 
 /** Writes a date as "yyyy-MM-dd", the form dates take inside SQL. */
 QString SqlDate(const QDate& date);
