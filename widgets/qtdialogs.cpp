@@ -131,7 +131,15 @@ QString QtFileFilter(const QString& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out.append(parts.at(i) + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')'));
+        patterns = patterns.simplified();
+        const QString description = parts.at(i).trimmed();
+        // "jpeg文件(*.jpg)|*.jpg" names its patterns already; they are not shown twice.
+        QString named = description;
+        named.remove(QLatin1Char(' '));
+        if (named.endsWith(QLatin1Char('(') + QString(patterns).remove(QLatin1Char(' ')) + QLatin1Char(')')))
+            out.append(description);
+        else
+            out.append(parts.at(i) + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return out.join(QStringLiteral(";;"));
 }

@@ -98,6 +98,9 @@ TEST(QtDialogsTest, FileFiltersInBothNotations) {
     EXPECT_EQ(QtFileFilter("Plans (*.rpp)"), "Plans (*.rpp)");
     EXPECT_EQ(QtFileFilter(""), "");
     EXPECT_EQ(QtFileFilter("odd|"), "odd ()");
+    // A description that already names its patterns keeps them once.
+    EXPECT_EQ(QtFileFilter("jpeg文件(*.jpg)|*.jpg"), "jpeg文件(*.jpg)");
+    EXPECT_EQ(QtFileFilter("文本 (*.txt)|*.txt|All|*.*"), "文本 (*.txt);;All (*.*)");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace qadrex {
 namespace {
@@ -94,6 +95,22 @@ TEST_F(OutDetailTest, ContainerFieldsListsAndPickers) {
     QTest::keyClick(state, Qt::Key_Down);
     QTest::keyClick(state, Qt::Key_K);
     EXPECT_EQ(state->currentIndex(), before);
+    // Nor does the mouse wheel change them.
+    QWheelEvent wheel(QPointF(5, 5), state->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(state, &wheel);
+    EXPECT_EQ(state->currentIndex(), before);
+    w->close();
+}
+
+TEST_F(OutDetailTest, ContainerThatHasNotLeftShowsAnEmptyDate) {
+    const int xhid = number(QStringLiteral("select top 1 xhid from vwxh where ccrq is null order by xhid"));
+    ASSERT_GT(xhid, 0) << "the demo data holds containers that have not left";
+    auto w = openContainer(xhid);
+    auto* ccrq = qobject_cast<QDateEdit*>(w->fields().widget(QStringLiteral("ccrq")));
+    ASSERT_NE(ccrq, nullptr);
+    EXPECT_EQ(ccrq->text().trimmed(), QString());
+    EXPECT_EQ(w->fields().text(QStringLiteral("ccrq")), QString());
     w->close();
 }
 

@@ -28,6 +28,17 @@
 namespace qadrex {
 namespace {
 
+// Whether a widget paints one colour only (an empty frame).
+bool isBlank(QWidget& widget) {
+    const QImage image = widget.grab().toImage();
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
 class PhotosTest : public testing::DetailTest {
 protected:
     std::unique_ptr<InRecordWindow> openRecord(int jcid) {
@@ -92,7 +103,7 @@ TEST_F(PhotosTest, ListsPanelsWithDataFilesAndSizes) {
         PhotoPanel& p = *panels.at(i);
         SCOPED_TRACE(i);
         const int id = ids.at(i).toInt();
-        EXPECT_EQ(p.y(), i * kPhotoPanelStep);
+        EXPECT_EQ(p.y(), i * PhotoPanelStep(&page));
         EXPECT_EQ(p.width(), page.scrollArea()->width() - 21);
         EXPECT_EQ(p.tag(), i + 1);
         EXPECT_FALSE(p.deleteButton()->isEnabled());
@@ -187,6 +198,9 @@ TEST_F(PhotosTest, MissingPictureAndItsReloadMessage) {
     lost->saveAsButton()->click();
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
 
+    // The lost photo's frame once showed a picture: after the failed reload it paints empty.
+    lost->image()->setPicture(present->image()->picture());
+    ASSERT_FALSE(isBlank(*lost->image()));
     lost->refreshButton()->click();
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     const DialogCall& call = m_dialogs.calls().first();
@@ -194,6 +208,7 @@ TEST_F(PhotosTest, MissingPictureAndItsReloadMessage) {
     EXPECT_EQ(call.caption, QStringLiteral("凯特拉仓储查询版"));
     EXPECT_EQ(call.icon, Dialogs::Icon::Information);
     EXPECT_TRUE(lost->image()->isEmpty());
+    EXPECT_TRUE(isBlank(*lost->image()));
 
     // Reloading a picture the server holds brings it back without a message.
     m_dialogs.clearCalls();
@@ -213,6 +228,47 @@ TEST_F(PhotosTest, MissingPictureAndItsReloadMessage) {
     QFile copy(dir.filePath(QStringLiteral("copy.jpg")));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), ReadPicture(PhotoPanel::buttonTag(present->saveAsButton())).toByteArray());
+
+    // No program to show pictures: the double-click says so and where the file is.
+    m_dialogs.clearCalls();
+    SetPhotoOpener([](const QString&) { return false; });
+    QTest::mouseDClick(present->image(), Qt::LeftButton);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().first().text, QStringLiteral("没有找到可以打开图片的程序,图片文件在:\n") +
+                                                  w->photos()->photoFolder().path() +
+                                                  present->image()->objectName() + QStringLiteral(".jpg"));
+    EXPECT_EQ(m_dialogs.calls().first().caption, QStringLiteral("凯特拉仓储查询版"));
+    EXPECT_EQ(m_dialogs.calls().first().icon, Dialogs::Icon::Information);
+    SetPhotoOpener(nullptr);
+    w->close();
+}
+
+TEST_F(PhotosTest, ListingIsWholeWhileOtherActionsReloadTheDataModule) {
+    const int jcid = recordWithLostPhoto();
+    const int n =
+        number(QStringLiteral("select count(*) from picture where id=%1 and published=1 and lb=0").arg(jcid));
+    ASSERT_GE(n, 2);
+    auto w = openRecord(jcid);
+    // Opening the print menu meanwhile fills rdm.dt1 with the plan names.
+    int reloads = 0;
+    QTimer menu;
+    QObject::connect(&menu, &QTimer::timeout, [&] {
+        if (WaitWindow::current() != nullptr && reloads++ == 0)
+            w->rebuildPrintMenu();
+    });
+    menu.start(0);
+    w->showPhotos();
+    menu.stop();
+    EXPECT_GT(reloads, 0);
+    EXPECT_EQ(w->photos()->panels().size(), n);
+    EXPECT_EQ(w->tabs()->tabText(2), QStringLiteral("照片管理(%1)").arg(n));
+    // Numbers and times show whole, from their start.
+    for (PhotoPanel* p : w->photos()->panels()) {
+        EXPECT_GE(p->numberLabel()->width(), p->numberLabel()->sizeHint().width()) << p->numberLabel()->text().toStdString();
+        EXPECT_EQ(p->photoTimeEdit()->cursorPosition(), 0);
+        const QLineEdit* time = p->photoTimeEdit();
+        EXPECT_LE(time->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 08:55:00")), time->width() - 6);
+    }
     w->close();
 }
 

@@ -3,6 +3,7 @@
 #include "dataset/clientdataset.h"
 #include "detailwindow.h"
 #include "server/rdm.h"
+#include "widgets/fontscale.h"
 #include "widgets/helpkey.h"
 
 #include <QApplication>
@@ -20,6 +21,10 @@ const QString kInitialStatus = QStringLiteral("是");
 QDateEdit* newPicker() {
     auto* picker = new QDateEdit;
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // No date (a container that has not gone out) shows an empty picker, not a made-up date.
+    picker->setMinimumDate(QDate(1752, 9, 14));
+    picker->setSpecialValueText(QStringLiteral(" "));
+    picker->setDate(picker->minimumDate());
     picker->setEnabled(false);
     return picker;
 }
@@ -27,7 +32,7 @@ QDateEdit* newPicker() {
 } // namespace
 
 ContainerWindow::ContainerWindow(QWidget* parent) : PhotoTabWindow(QStringLiteral("箱号信息"), 1, parent) {
-    resize(760, 520);
+    resize(ScaledPixels(760, this), ScaledPixels(520, this));
     InstallHelpKey(this, QStringLiteral("frmxhbj"));
     auto* general = new QWidget;
     buildGeneralTab(general);
@@ -127,8 +132,8 @@ void ContainerWindow::load() {
         m_fields->setText(key, ColumnText(dy2, key));
     for (QDateEdit* picker : {m_jcrq, m_ccrq}) {
         const std::optional<Field> field = dy2.findField(picker->objectName());
-        if (field && !field->isNull())
-            picker->setDate(field->asDateTime().date());
+        const QDate date = field && !field->isNull() ? field->asDateTime().date() : QDate();
+        picker->setDate(date.isValid() ? date : picker->minimumDate());
     }
     const std::optional<Field> sfjg = dy2.findField(QStringLiteral("sfjg"));
     m_fields->setText(QStringLiteral("sfjg"),

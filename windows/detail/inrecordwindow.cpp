@@ -4,6 +4,7 @@
 #include "detailwindow.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "widgets/fontscale.h"
 #include "widgets/helpkey.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
@@ -35,7 +36,7 @@ void dropTitleSort(ClientDataSet& ds) {
 } // namespace
 
 InRecordWindow::InRecordWindow(QWidget* parent) : PhotoTabWindow(QStringLiteral("进仓信息"), 0, parent) {
-    resize(860, 600);
+    resize(ScaledPixels(860, this), ScaledPixels(600, this));
     InstallHelpKey(this, QStringLiteral("frmjcbj"));
     auto* general = new QWidget;
     buildGeneralTab(general);

@@ -5,6 +5,7 @@
 #include "detailwindow.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "widgets/fontscale.h"
 #include "widgets/helpkey.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ void fillFrom(FieldRows& rows, ClientDataSet& ds, const QStringList& keys) {
 OutLineWindow::OutLineWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("出仓信息"));
     setWindowFlag(Qt::WindowMinimizeButtonHint);
-    resize(760, 560);
+    resize(ScaledPixels(760, this), ScaledPixels(560, this));
     InstallHelpKey(this, QStringLiteral("frmccbj"));
     auto* layout = new QVBoxLayout(this);
     buildContainerGroup(layout);

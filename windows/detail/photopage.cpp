@@ -7,6 +7,7 @@
 #include "photopanel.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "widgets/fontscale.h"
 #include "widgets/waitwindow.h"
 
 #include <QApplication>
@@ -44,6 +45,10 @@ QString text(ClientDataSet& ds, const QString& column) {
 }
 
 } // namespace
+
+int PhotoPanelStep(const QWidget* widget) {
+    return ScaledPixels(158, widget);
+}
 
 void SetPhotoOpener(FileOpener newOpener) {
     opener() = std::move(newOpener);
@@ -84,7 +89,7 @@ void PhotoPage::clearPanels() {
 PhotoPanel* PhotoPage::addPanel(int index, int pictureId) {
     auto* panel = new PhotoPanel(m_content);
     const int width = m_area->width() - 21;
-    panel->setGeometry(0, index * kPhotoPanelStep, width, panel->height());
+    panel->setGeometry(0, index * PhotoPanelStep(this), width, panel->height());
     panel->setTag(index + 1);
 
     panel->deleteButton()->setEnabled(false);
@@ -116,15 +121,19 @@ void PhotoPage::ShowPhotos(const QString& sql) {
     // A folder that cannot be made is not reported here: writing the first picture then fails.
     m_folder.prepare();
 
-    ClientDataSet& rows = DetailModule().dt1;
-    OpenDataSet(rows, sql);
+    // The rows are copied out of rdm.dt1 at once: while the list is built, events run, and other
+    // actions (a print menu opening) fill dt1 again.
+    ClientDataSet& dt1 = DetailModule().dt1;
+    OpenDataSet(dt1, sql);
+    ClientDataSet rows;
+    rows.copyDataFrom(dt1);
     const int n = rows.recordCount();
 
     {
         WaitWindowScope wait(QStringLiteral("正在显示图片..."), n, WaitAnimation::CopyFiles);
         m_area->verticalScrollBar()->setValue(0);
         // Sized for the whole list at once: growing it panel by panel would repaint the area each time.
-        m_content->resize(m_area->width() - 21, n * kPhotoPanelStep);
+        m_content->resize(m_area->width() - 21, n * PhotoPanelStep(this));
         rows.first();
         for (int i = 0; i < n && !rows.eof(); ++i) {
             const int pictureId = rows.fieldByName(QStringLiteral("pictureid")).asInteger();
@@ -134,13 +143,15 @@ void PhotoPage::ShowPhotos(const QString& sql) {
             // only when the panel lies in view.
             PhotoPanel* panel = addPanel(i, pictureId);
             panel->numberLabel()->setText(QStringLiteral("序号:") + text(rows, QStringLiteral("x")));
-            panel->photographerEdit()->setText(text(rows, QStringLiteral("picry")));
-            panel->photoTimeEdit()->setText(text(rows, QStringLiteral("pictime")));
+            if (panel->numberLabel()->sizeHint().width() > panel->numberLabel()->width())
+                panel->numberLabel()->adjustSize();
+            PhotoPanel::setBoxText(panel->photographerEdit(), text(rows, QStringLiteral("picry")));
+            PhotoPanel::setBoxText(panel->photoTimeEdit(), text(rows, QStringLiteral("pictime")));
             panel->remarkEdit()->clear();
-            panel->enteredByEdit()->setText(text(rows, QStringLiteral("srr")));
-            panel->enteredOnEdit()->setText(text(rows, QStringLiteral("srrq")));
-            panel->changedByEdit()->setText(text(rows, QStringLiteral("xgr")));
-            panel->changedOnEdit()->setText(text(rows, QStringLiteral("xgrq")));
+            PhotoPanel::setBoxText(panel->enteredByEdit(), text(rows, QStringLiteral("srr")));
+            PhotoPanel::setBoxText(panel->enteredOnEdit(), text(rows, QStringLiteral("srrq")));
+            PhotoPanel::setBoxText(panel->changedByEdit(), text(rows, QStringLiteral("xgr")));
+            PhotoPanel::setBoxText(panel->changedOnEdit(), text(rows, QStringLiteral("xgrq")));
             panel->photographerEdit()->resize(panel->enteredByEdit()->width(),
                                               panel->photographerEdit()->height());
             if (bytes.typeId() == QMetaType::QByteArray) {
@@ -149,7 +160,8 @@ void PhotoPage::ShowPhotos(const QString& sql) {
                 panel->sizeLabel()->setText(QStringLiteral("大小:") +
                                             QString::number(QFileInfo(file).size() / 1024) +
                                             QStringLiteral("K"));
-                panel->sizeLabel()->adjustSize();
+                if (panel->sizeLabel()->sizeHint().width() > panel->sizeLabel()->width())
+                    panel->sizeLabel()->adjustSize();
                 panel->image()->setPictureData(data);
                 panel->image()->setObjectName(QStringLiteral("jc") + QString::number(pictureId));
             }
@@ -211,8 +223,10 @@ void PhotoPage::openInViewer(PhotoPanel* panel) {
     if (panel->image()->isEmpty() || !m_folder.exists())
         return;
     const QString file = m_folder.path() + panel->image()->objectName() + QStringLiteral(".jpg");
-    if (QFileInfo::exists(file))
-        openFile(file);
+    if (QFileInfo::exists(file) && !openFile(file))
+        dialogs().message(kDetailCaption,
+                          QStringLiteral("没有找到可以打开图片的程序,图片文件在:") + QLatin1Char('\n') + file,
+                          Dialogs::Icon::Information, Dialogs::Buttons::Ok);
 }
 
 } // namespace qadrex

@@ -19,8 +19,8 @@ using FileOpener = std::function<bool(const QString& fileName)>;
 /** Replaces how photo files are opened in the system viewer (nullptr restores the desktop's). */
 void SetPhotoOpener(FileOpener opener);
 
-/** Vertical distance between the tops of two photo panels. */
-inline constexpr int kPhotoPanelStep = 158;
+/** Vertical distance between the tops of two photo panels (158 designed pixels, scaled by the font). */
+int PhotoPanelStep(const QWidget* widget);
 
 /**
  * The photos tab of a detail window: photo panels stacked in a scrolling area, the window's photo

@@ -1,6 +1,7 @@
 #include "photopanel.h"
 
 #include "readonlybox.h"
+#include "widgets/fontscale.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace qadrex {
 
@@ -18,7 +20,9 @@ const char* const kTagProperty = "Tag";
 } // namespace
 
 PhotoImage::PhotoImage(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque: every paint covers the whole frame, so an empty picture paints empty rather than
+    // leaving the pixels of what was there before (a reloaded photo, a scrolled-by panel).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(1, 1);
 }
 
@@ -42,8 +46,8 @@ void PhotoImage::decode() const {
     if (m_decoded)
         return;
     m_decoded = true;
-    // Decoded at most at the frame's size (196 x 146): the JPEG decoder then scales while decoding.
-    m_picture = DecodePicture(m_data, QSize(196, 146));
+    // Decoded at most at the frame's size: the JPEG decoder then scales while decoding.
+    m_picture = DecodePicture(m_data, size().expandedTo(QSize(196, 146)));
 }
 
 QImage PhotoImage::picture() const {
@@ -64,12 +68,13 @@ void PhotoImage::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void PhotoImage::paintEvent(QPaintEvent*) {
     decode();
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
     if (m_picture.isNull())
         return;
     // Stretched into the frame but kept in proportion, so goods and containers are not distorted.
     const QSize shown = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, m_picture);
 }
@@ -96,13 +101,14 @@ QImage DecodePicture(const QByteArray& bytes, const QSize& frame) {
 
 PhotoPanel::PhotoPanel(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    resize(693, 153);
+    // The layout's pixels were made for a smaller font; every place and size grows with the font.
+    resize(ScaledPixels(693, this), ScaledPixels(153, this));
 
     m_frame = new QFrame(this);
     m_frame->setFrameStyle(QFrame::NoFrame);
-    m_frame->setGeometry(0, 2, 200, 149);
+    m_frame->setGeometry(ScaledRect(QRect(0, 2, 200, 149), this));
     m_scrollArea = new QScrollArea(m_frame);
-    m_scrollArea->setGeometry(1, 1, 196, 146);
+    m_scrollArea->setGeometry(ScaledRect(QRect(1, 1, 196, 146), this));
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFrameStyle(QFrame::NoFrame);
     m_image = new PhotoImage;
@@ -117,8 +123,9 @@ PhotoPanel::PhotoPanel(QWidget* parent) : QFrame(parent) {
     addLabel(QStringLiteral("输入日期"), 399, 68);
     addLabel(QStringLiteral("修改人"), 216, 96);
     addLabel(QStringLiteral("修改日期"), 399, 96);
-    m_numberLabel = addLabel(QStringLiteral("序号"), 216, 121);
-    m_sizeLabel = addLabel(QStringLiteral("大小"), 216, 138);
+    // Number and size take the room up to the first button: "序号:236", "大小:2048K".
+    m_numberLabel = addLabel(QStringLiteral("序号"), 216, 121, 68);
+    m_sizeLabel = addLabel(QStringLiteral("大小"), 216, 138, 68);
 
     m_photographerEdit = addBox(256, 8, 97, true);
     m_photoTimeEdit = addBox(456, 8, 121, false);
@@ -130,7 +137,7 @@ PhotoPanel::PhotoPanel(QWidget* parent) : QFrame(parent) {
 
     auto* bevel = new QFrame(this);
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    bevel->setGeometry(208, 114, 474, 14);
+    bevel->setGeometry(ScaledRect(QRect(208, 114, 474, 14), this));
 
     m_emailButton = addButton(QStringLiteral("Email"), 286);
     m_saveAsButton = addButton(QStringLiteral("另存为.."), 351);
@@ -138,6 +145,12 @@ PhotoPanel::PhotoPanel(QWidget* parent) : QFrame(parent) {
     m_refreshButton = addButton(QStringLiteral("刷新(&R)"), 482);
     m_updateButton = addButton(QStringLiteral("修改(&U)"), 548);
     m_deleteButton = addButton(QStringLiteral("删除(&D)"), 614);
+}
+
+void PhotoPanel::setBoxText(QLineEdit* box, const QString& text) {
+    box->setText(text);
+    // The start of a value is what identifies it ("2026-12-13 08:55:00", not "026-12-13 ...").
+    box->setCursorPosition(0);
 }
 
 PhotoPanel::~PhotoPanel() = default;
@@ -150,10 +163,12 @@ void PhotoPanel::setButtonTag(QPushButton* button, int pictureId) {
     button->setProperty(kTagProperty, pictureId);
 }
 
-QLabel* PhotoPanel::addLabel(const QString& text, int left, int top) {
+QLabel* PhotoPanel::addLabel(const QString& text, int left, int top, int width) {
     auto* label = new QLabel(text, this);
-    label->move(left, top);
+    label->move(ScaledPixels(left, this), ScaledPixels(top, this));
     label->adjustSize();
+    if (width > 0)
+        label->resize(std::max(label->width(), ScaledPixels(width, this)), label->height());
     return label;
 }
 
@@ -161,7 +176,7 @@ QLineEdit* PhotoPanel::addBox(int left, int top, int width, bool tabStop) {
     // The boxes accept typing like the original control, but nothing typed is ever stored.
     auto* box = new QLineEdit(this);
     SetButtonFaceColor(box);
-    box->setGeometry(left, top, width, 21);
+    box->setGeometry(ScaledRect(QRect(left, top, width, 21), this));
     if (!tabStop)
         box->setFocusPolicy(Qt::ClickFocus);
     return box;
@@ -169,7 +184,7 @@ QLineEdit* PhotoPanel::addBox(int left, int top, int width, bool tabStop) {
 
 QPushButton* PhotoPanel::addButton(const QString& text, int left) {
     auto* button = new QPushButton(text, this);
-    button->setGeometry(left, 122, 61, 25);
+    button->setGeometry(ScaledRect(QRect(left, 122, 61, 25), this));
     return button;
 }
 

@@ -83,9 +83,11 @@ public:
     static int buttonTag(const QPushButton* button);
     /** Stores a photo id as a button's tag. */
     static void setButtonTag(QPushButton* button, int pictureId);
+    /** Shows a value in one of the boxes from its start. */
+    static void setBoxText(QLineEdit* box, const QString& text);
 
 private:
-    QLabel* addLabel(const QString& text, int left, int top);
+    QLabel* addLabel(const QString& text, int left, int top, int width = 0);
     QLineEdit* addBox(int left, int top, int width, bool tabStop);
     QPushButton* addButton(const QString& text, int left);
 

@@ -1,6 +1,7 @@
 #include "readonlybox.h"
 
 #include "dataset/clientdataset.h"
+#include "widgets/fontscale.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace qadrex {
 
@@ -39,6 +41,11 @@ void FixedList::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void FixedList::wheelEvent(QWheelEvent* event) {
+    // The wheel scrolls the window instead of changing what the list shows.
+    event->ignore();
+}
+
 QString ColumnText(ClientDataSet& dataSet, const QString& column) {
     if (!dataSet.isOpen() || dataSet.isEmpty() || dataSet.currentRow() < 0)
         return {};
@@ -57,14 +64,14 @@ void FieldRows::newRow() {
 
 QLineEdit* FieldRows::addBox(const QString& caption, const QString& key, int width) {
     QLineEdit* box = NewReadOnlyBox();
-    box->setMinimumWidth(width);
+    box->setMinimumWidth(ScaledPixels(width, box));
     addWidget(caption, box, key);
     return box;
 }
 
 QLabel* FieldRows::addLabel(const QString& caption, const QString& key, int width) {
     auto* label = new QLabel;
-    label->setMinimumWidth(width);
+    label->setMinimumWidth(ScaledPixels(width, label));
     addWidget(caption, label, key);
     return label;
 }
@@ -96,8 +103,12 @@ QString FieldRows::text(const QString& key) const {
         return label->text();
     if (auto* list = qobject_cast<QComboBox*>(w))
         return list->currentText();
-    if (auto* date = qobject_cast<QDateEdit*>(w))
+    if (auto* date = qobject_cast<QDateEdit*>(w)) {
+        // A picker on its special "no date" value shows nothing.
+        if (!date->specialValueText().isEmpty() && date->date() == date->minimumDate())
+            return {};
         return date->date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
     return {};
 }
 

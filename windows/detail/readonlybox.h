@@ -32,6 +32,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 /** The text of a column of the dataset's current record; "" when the dataset lacks it or is empty. */

@@ -6,6 +6,7 @@
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "widgets/datepicker.h"
+#include "widgets/fontscale.h"
 #include "widgets/inputchecks.h"
 #include "windows/queries/insearchqueries.h"
 
@@ -27,6 +28,8 @@ std::optional<QDate> pickedDate(const DatePicker* picker) {
 QLineEdit* textBox(QWidget* tab, const QString& label, bool upperCase) {
     tab->layout()->addWidget(new QLabel(label, tab));
     auto* edit = new QLineEdit(tab);
+    // A narrow window must not squeeze a search box to nothing.
+    edit->setMinimumWidth(ScaledPixels(100, edit));
     if (upperCase)
         MakeUpperCase(edit);
     tab->layout()->addWidget(edit);

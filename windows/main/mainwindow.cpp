@@ -10,6 +10,7 @@
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "settingstab.h"
+#include "widgets/fontscale.h"
 #include "widgets/helpkey.h"
 #include "windows/grid/datagrid.h"
 #include "windows/queries/outlistqueries.h"
@@ -62,7 +63,7 @@ MainWindow::MainWindow(QWidget* parent)
     const int widths[] = {100, 420, 150};
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
-        m_panels[i]->setMinimumWidth(widths[i]);
+        m_panels[i]->setMinimumWidth(ScaledPixels(widths[i], m_panels[i]));
         statusBar->addWidget(m_panels[i], i == 2 ? 1 : 0);
     }
 
@@ -74,7 +75,7 @@ MainWindow::MainWindow(QWidget* parent)
     // The picker floats over the tab strip, at its right end.
     forwarderLabel->raise();
     forwarderPicker->raise();
-    forwarderPicker->setMinimumWidth(220);
+    forwarderPicker->setMinimumWidth(ScaledPixels(220, forwarderPicker));
 
     connect(inTab, &InTab::recordCountShown, m_panels[0], &QLabel::setText);
     connect(inTab, &InTab::totalsShown, m_panels[1], &QLabel::setText);

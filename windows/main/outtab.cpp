@@ -6,6 +6,7 @@
 #include "mainhooks.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "widgets/fontscale.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 #include "windows/queries/inlistquery.h"
@@ -88,6 +89,7 @@ OutTab::OutTab(QComboBox* forwarderPicker, QWidget* parent)
         auto* row = new QHBoxLayout(page);
         row->addWidget(new QLabel(label, page));
         edit = new QLineEdit(page);
+        edit->setMinimumWidth(ScaledPixels(100, edit));
         if (upperCase)
             MakeUpperCase(edit);
         row->addWidget(edit);
