@@ -192,6 +192,37 @@ TEST_F(DataGridTest, AddGridColumnAppliesFooterKinds) {
     EXPECT_EQ(m_grid.view()->horizontalHeader()->sectionSize(3), ScaledPixels(120, &m_grid));
 }
 
+TEST(DataGridWidthTest, NarrowColumnsGrowToTheirValuesButNotPastTheUsersWidth) {
+    ClientDataSet dataSet;
+    dataSet.createDataSet({FieldDef{"xh", FieldType::String, 20}, FieldDef{"rq", FieldType::DateTime},
+                           FieldDef{"bz", FieldType::String, 200}});
+    DataGrid grid;
+    AddGridColumn(grid, "箱号", "xh", "", true, FooterKind::None, 45);
+    AddGridColumn(grid, "装箱日期", "rq", "", true, FooterKind::None, 20);
+    AddGridColumn(grid, "备注", "bz", "", true, FooterKind::None, 20);
+    grid.setDataSet(&dataSet);
+    grid.resize(900, 300);
+    grid.show();
+    QHeaderView* titles = grid.view()->horizontalHeader();
+    titles->resizeSection(1, 40); // the user's own width
+    const int designed = titles->sectionSize(0);
+    // A reload with long values: the untouched columns widen to show them, at most threefold.
+    ClientDataSet loaded;
+    loaded.createDataSet({FieldDef{"xh", FieldType::String, 20}, FieldDef{"rq", FieldType::DateTime},
+                          FieldDef{"bz", FieldType::String, 200}});
+    loaded.append();
+    loaded.setFieldValue("xh", QStringLiteral("EGHU3015017"));
+    loaded.setFieldValue("rq", QDateTime(QDate(2026, 12, 13), QTime(14, 30)));
+    loaded.setFieldValue("bz", QString(200, QLatin1Char('W')));
+    loaded.post();
+    dataSet.copyDataFrom(loaded);
+    const QFontMetrics metrics = grid.view()->fontMetrics();
+    EXPECT_GE(titles->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("EGHU3015017")));
+    EXPECT_GT(titles->sectionSize(0), designed);
+    EXPECT_EQ(titles->sectionSize(1), 40);
+    EXPECT_EQ(titles->sectionSize(2), 3 * ScaledPixels(20, &grid));
+}
+
 TEST_F(DataGridTest, FootersCountSumAndShowSixDecimals) {
     const QStringList names{"hh", "js", "mz"};
     const QList<Aggregate> operations{Aggregate::Count, Aggregate::Sum, Aggregate::Sum};

@@ -11,8 +11,16 @@
 #include <QPalette>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace qadrex {
+
+namespace {
+
+// The widest a box grows to show its value, in designed pixels.
+constexpr int kWidestGrownBox = 320;
+
+} // namespace
 
 void SetButtonFaceColor(QWidget* widget) {
     QPalette palette = widget->palette();
@@ -117,6 +125,11 @@ void FieldRows::setText(const QString& key, const QString& text) {
     if (auto* box = qobject_cast<QLineEdit*>(w)) {
         box->setText(text);
         box->setCursorPosition(0);
+        // A designed width that cuts the value (a date with its time, a long number) grows to show
+        // it, up to a wide box; longer texts show from their start.
+        const int wanted = box->fontMetrics().horizontalAdvance(text) + 2 * box->fontMetrics().averageCharWidth() + 6;
+        if (wanted > box->minimumWidth())
+            box->setMinimumWidth(std::min(wanted, ScaledPixels(kWidestGrownBox, box)));
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
     } else if (auto* fixed = qobject_cast<FixedList*>(w)) {

@@ -9,6 +9,8 @@
 #include "gridmodel.h"
 
 #include <QHeaderView>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QTableView>
@@ -50,6 +52,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
         // Keep the user's widths, so a re-sort or reload does not undo them.
         if (!m_syncing && column >= 0 && column < int(m_columns.size())) {
             m_columns[std::size_t(column)].width = size;
+            m_userSized.insert(column);
         }
     });
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -120,6 +123,7 @@ GridColumn& DataGrid::addColumn(const GridColumn& column) {
 void DataGrid::clearColumns() {
     m_columns.clear();
     m_markers.clear();
+    m_userSized.clear();
     refreshColumns();
 }
 
@@ -236,6 +240,44 @@ void DataGrid::onDataSetReset() {
     if (!m_markers.isEmpty() && m_dataSet && !m_dataSet->hasIndex(kTitleSortIndex)) {
         clearSortMarkers();
     }
+    fitColumnsToValues();
+}
+
+void DataGrid::fitColumnsToValues() {
+    // A designed width that cuts the values it shows (a container number, a date with its time)
+    // grows to the widest value of the rows at both ends of the list, up to three times its
+    // width; a width the user set stays.
+    constexpr int kSampleRows = 300;
+    constexpr int kMostGrowth = 3;
+    const int rows = m_view->model()->rowCount();
+    if (rows == 0) {
+        return;
+    }
+    const QFontMetrics metrics = m_view->fontMetrics();
+    const int padding = 2 * m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 8;
+    QHeaderView* titles = m_view->horizontalHeader();
+    m_syncing = true;
+    for (int column = 0; column < int(m_columns.size()) && column < titles->count(); ++column) {
+        if (m_userSized.contains(column)) {
+            continue;
+        }
+        GridColumn& own = m_columns[std::size_t(column)];
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            if (row == kSampleRows && rows > 2 * kSampleRows) {
+                row = rows - kSampleRows;
+            }
+            const QString text = m_view->model()->index(row, column).data(Qt::DisplayRole).toString();
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+        const int wanted = std::min(widest + padding, kMostGrowth * own.width);
+        if (wanted > own.width) {
+            own.width = wanted;
+            titles->resizeSection(column, wanted);
+        }
+    }
+    m_syncing = false;
+    m_footer->update();
 }
 
 void DataGrid::onDataSetRowChanged(int row) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -102,6 +103,7 @@ protected:
 private:
     void onTitleClicked(int column);
     void onDataSetReset();
+    void fitColumnsToValues();
     void onDataSetRowChanged(int row);
     void onViewRowChanged(int row);
     void applyColumns();
@@ -115,6 +117,7 @@ private:
     QPointer<ClientDataSet> m_dataSet;
     std::deque<GridColumn> m_columns;
     QList<MarkedColumn> m_markers;
+    QSet<int> m_userSized; // columns the user gave a width: values never widen them
     RowColorHook m_rowColor;
     int m_footerRows = 0;
     bool m_multiSelect = false;

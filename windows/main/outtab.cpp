@@ -76,7 +76,7 @@ OutTab::OutTab(QComboBox* forwarderPicker, QWidget* parent)
     gridSplitter->addWidget(containerGrid);
     gridSplitter->addWidget(lineGrid);
     gridSplitter->setStretchFactor(1, 1);
-    gridSplitter->setSizes({405, 600});
+    gridSplitter->setSizes({ScaledPixels(405, gridSplitter), ScaledPixels(600, gridSplitter)});
     if (DataModule* module = rdm()) {
         containerGrid->setDataSet(&module->dy2);
         lineGrid->setDataSet(&module->dy3);
