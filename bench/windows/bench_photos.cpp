@@ -1,5 +1,7 @@
-// Listing 30 photos of 200 KB each in a photo page over loopback, against reading the same
-// pictures with ReadPicture alone in the same run. Prints key=value lines, the ratio last.
+// Listing 30 photos of 200 KB each in a photo page over the supertcp transport on loopback, until
+// every photo is decoded and painted, against reading (ReadPicture: three round trips each),
+// writing and decoding the same pictures without any window in the same run. Prints key=value
+// lines, the ratio last.
 
 #include "appserver/demo/demodatabase.h"
 #include "appserver/demo/sqlitefile.h"
@@ -102,14 +104,16 @@ int main(int argc, char* argv[]) {
     }
 
     QProcess server;
-    const quint16 port = bench::startAppServer(server, db).socket;
+    const quint16 port = bench::startAppServer(server, db).superTcp;
     if (port == 0) {
         std::fprintf(stderr, "the appserver did not start\n");
         return 1;
     }
-    IsSuperTcp = false;
-    Session.Protocol = QStringLiteral("socket");
-    Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(port);
+    IsSuperTcp = true;
+    Session.Protocol = QStringLiteral("supertcp");
+    Session.ServerAddress = QStringLiteral("127.0.0.1");
+    Session.ServerPort = port;
+    Session.DatabaseName = QStringLiteral("qadrex");
     if (!CreateRdm()) {
         std::fprintf(stderr, "cannot connect\n");
         return 1;
@@ -137,6 +141,18 @@ int main(int argc, char* argv[]) {
             f.write(pictures.at(i));
         }
     });
+    // The baseline: what the list must do at least, without a window, at the frame's size.
+    const QSize frame = PhotoPanel().image()->size();
+    const double baselineMs = bestOf(5, [&] {
+        for (int i = 0; i < ids.size(); ++i) {
+            const QByteArray bytes = ReadPicture(ids.at(i)).toByteArray();
+            QFile f(writeDir.filePath(QStringLiteral("jc%1.jpg").arg(i)));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(bytes);
+            f.close();
+            DecodePicture(bytes, frame);
+        }
+    });
     QWidget holder;
     holder.resize(760, 480);
     holder.show();
@@ -154,7 +170,16 @@ int main(int argc, char* argv[]) {
     const QString sql =
         QStringLiteral("select * from picture where id=%1 and published=1 and lb=0 order by pictureid")
             .arg(kOwner);
-    const double listMs = bestOf(5, [&] { page.ShowPhotos(sql); });
+    // Listed, then every panel painted (a panel decodes its picture when first painted).
+    double listOnlyMs = 1e300;
+    const double listMs = bestOf(5, [&] {
+        QElapsedTimer listing;
+        listing.start();
+        page.ShowPhotos(sql);
+        listOnlyMs = std::min(listOnlyMs, listing.nsecsElapsed() / 1e6);
+        for (PhotoPanel* panel : page.panels())
+            panel->image()->grab();
+    });
     const QList<PhotoPanel*> panels = page.panels();
     const int shown = int(std::count_if(panels.cbegin(), panels.cend(),
                                         [](const PhotoPanel* p) { return !p->image()->isEmpty(); }));
@@ -172,7 +197,10 @@ int main(int argc, char* argv[]) {
     print("decode_ms", decodeMs);
     print("write_files_ms", writeMs);
     print("create_panels_ms", panelsMs);
-    print("show_photos_ms", listMs);
-    print("ratio", readMs > 0 ? listMs / readMs : 0);
+    print("frame_width", frame.width());
+    print("baseline_read_write_decode_ms", baselineMs);
+    print("list_without_paint_ms", listOnlyMs);
+    print("show_photos_painted_ms", listMs);
+    print("ratio", baselineMs > 0 ? listMs / baselineMs : 0);
     return shown == kPhotos ? 0 : 1;
 }
