@@ -28,7 +28,8 @@ int main(int argc, char* argv[]) {
         }
         if (!options.error.isEmpty())
             std::fprintf(stderr, "%s\n\n", options.error.toLocal8Bit().constData());
-        std::fprintf(options.error.isEmpty() ? stdout : stderr, "%s", options.helpText.toLocal8Bit().constData());
+        std::fprintf(options.error.isEmpty() ? stdout : stderr, "%s",
+                     options.helpText.toLocal8Bit().constData());
         return options.error.isEmpty() ? 0 : 2;
     }
     qadrex::InstallQtTranslation();

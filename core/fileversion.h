@@ -16,7 +16,8 @@ QString ProgramFileVersion();
 /** Returns the version recorded in the marker of the given program file; "" when it carries none. */
 QString FileVersionOf(const QString& path);
 
-/** True when two dotted versions name the same numbers ("1.02.0.3" and "1.2.0.3"); false when either is empty. */
+/** True when two dotted versions name the same numbers ("1.02.0.3" and "1.2.0.3"); false when either is
+ * empty. */
 bool IsSameVersion(const QString& a, const QString& b);
 
 /**

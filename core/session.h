@@ -56,7 +56,8 @@ extern ServerParams SysParams;
 /** Sets the start-up values of Session in their fixed order (done when the login window is made). */
 void ApplyStartupValues();
 
-/** Full path of the main window's settings file keltra.ini in the private settings folder ("" when unusable). */
+/** Full path of the main window's settings file keltra.ini in the private settings folder ("" when unusable).
+ */
 QString KeltraIniFileName();
 
 } // namespace qadrex

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QSysInfo>
-
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,13 +33,15 @@ QString TempFolder() {
 }
 
 QString SettingsFolderPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/qadrex/");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/qadrex/");
 }
 
 QString SettingsSaveFailureText(const QString& fileName) {
     const QString name = fileName.isEmpty() ? SettingsFolderPath() : fileName;
     return QStringLiteral("设置保存失败,不能写入") + name + QStringLiteral("!") + QLatin1Char('\n') +
-           QStringLiteral("请检查个人设置文件夹") + SettingsFolderPath() + QStringLiteral("是否为本用户所有且可以写入.");
+           QStringLiteral("请检查个人设置文件夹") + SettingsFolderPath() +
+           QStringLiteral("是否为本用户所有且可以写入.");
 }
 
 QString SettingsFolder() {

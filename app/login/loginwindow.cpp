@@ -294,9 +294,10 @@ void LoginWindow::saveChoices() {
     IniFile ini(Session.IniFileName);
     const QString profile = warehouseBox->currentText();
     const QString address = addressEdit->text();
-    bool saved = ini.writeString(QStringLiteral("last"), QStringLiteral("name"), profile) &&
-                 ini.writeString(QStringLiteral("last"), QStringLiteral("ip"), address) &&
-                 ini.writeInteger(QStringLiteral("last"), QStringLiteral("protocol"), transportBox->currentIndex());
+    bool saved =
+        ini.writeString(QStringLiteral("last"), QStringLiteral("name"), profile) &&
+        ini.writeString(QStringLiteral("last"), QStringLiteral("ip"), address) &&
+        ini.writeInteger(QStringLiteral("last"), QStringLiteral("protocol"), transportBox->currentIndex());
     if (saved && !address.isEmpty() && !profile.isEmpty()) {
         saved = ini.writeString(profile, QStringLiteral("ip"), address) &&
                 ini.writeInteger(profile, QStringLiteral("protocol"), transportBox->currentIndex()) &&

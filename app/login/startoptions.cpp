@@ -7,15 +7,16 @@ namespace qadrex {
 StartOptions ParseStartOptions(const QStringList& arguments) {
     StartOptions options;
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("qadrex_q: the forwarders' warehouse query client. The options fill the login window."));
-    const QCommandLineOption server(QStringLiteral("server"),
-                                    QStringLiteral("Server address, host or host:port (e.g. 127.0.0.1:8687)."),
-                                    QStringLiteral("address"));
+    parser.setApplicationDescription(QStringLiteral(
+        "qadrex_q: the forwarders' warehouse query client. The options fill the login window."));
+    const QCommandLineOption server(
+        QStringLiteral("server"), QStringLiteral("Server address, host or host:port (e.g. 127.0.0.1:8687)."),
+        QStringLiteral("address"));
     const QCommandLineOption transport(QStringLiteral("transport"),
                                        QStringLiteral("socket, or tcp (supertcp) for the TCP transport."),
                                        QStringLiteral("name"));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Prints the version and ends."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Prints the version and ends."));
     const QCommandLineOption help(QStringLiteral("help"), QStringLiteral("Prints this help and ends."));
     parser.addOptions({server, transport, version, help});
     options.helpText = parser.helpText();
@@ -37,7 +38,8 @@ StartOptions ParseStartOptions(const QStringList& arguments) {
         else if (name == u"tcp" || name == u"supertcp")
             options.transportIndex = 1;
         else
-            options.error = QStringLiteral("Unknown transport: %1 (socket or tcp)").arg(parser.value(transport));
+            options.error =
+                QStringLiteral("Unknown transport: %1 (socket or tcp)").arg(parser.value(transport));
     }
     return options;
 }

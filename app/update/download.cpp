@@ -95,7 +95,8 @@ bool isRunningVersion(const Announcement& a) {
 }
 
 void showWriteFailure(const QString& what) {
-    AppMessage(QStringLiteral("新版本不能保存,本次不更新:") + QLatin1Char('\n') + what, Dialogs::Icon::Warning);
+    AppMessage(QStringLiteral("新版本不能保存,本次不更新:") + QLatin1Char('\n') + what,
+               Dialogs::Icon::Warning);
 }
 
 QList<int> chunkIds(ClientDataSet& dataset, const QString& title) {
@@ -147,7 +148,8 @@ QString VerifyDownload(const DownloadFacts& f) {
 }
 
 bool NewVersionPublished(ClientDataSet& dataset, const QString& productTitle) {
-    return chunkCount(dataset, productTitle) > 0 && !isRunningVersion(readAnnouncement(dataset, productTitle));
+    return chunkCount(dataset, productTitle) > 0 &&
+           !isRunningVersion(readAnnouncement(dataset, productTitle));
 }
 
 bool DownloadNewVersion(ClientDataSet& dataset, const QString& productTitle) {
@@ -187,8 +189,8 @@ bool DownloadNewVersion(ClientDataSet& dataset, const QString& productTitle) {
                     const QByteArray chunk = dataset.isEmpty() ? QByteArray() : dataset.fields(0).asBytes();
                     // The first failed write ends the download: the rest could only fail as well.
                     if (file.write(chunk) != chunk.size()) {
-                        writeProblem = QStringLiteral("写入文件") + path + QStringLiteral("失败: ") +
-                                       file.errorString();
+                        writeProblem =
+                            QStringLiteral("写入文件") + path + QStringLiteral("失败: ") + file.errorString();
                         break;
                     }
                     facts.chunkSizes.append(chunk.size());
@@ -201,7 +203,8 @@ bool DownloadNewVersion(ClientDataSet& dataset, const QString& productTitle) {
                 throw;
             }
             if (writeProblem.isEmpty() && !file.flush())
-                writeProblem = QStringLiteral("写入文件") + path + QStringLiteral("失败: ") + file.errorString();
+                writeProblem =
+                    QStringLiteral("写入文件") + path + QStringLiteral("失败: ") + file.errorString();
             file.close();
         }
     }

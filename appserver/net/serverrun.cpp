@@ -64,11 +64,12 @@ int runServer(const ServerSettings& settings) {
                        settings.databasePath));
     printLine(QStringLiteral("socket port=%1").arg(server.socketPort()));
     if (server.socketPort() > kHighestSocketPort)
-        logLine(LogLevel::Warning,
-                QStringLiteral("socket port %1 is above %2: clients of the socket transport connect to port 211 "
-                               "instead; use a port of %2 or below (or 0 to pick one)")
-                    .arg(server.socketPort())
-                    .arg(kHighestSocketPort));
+        logLine(
+            LogLevel::Warning,
+            QStringLiteral("socket port %1 is above %2: clients of the socket transport connect to port 211 "
+                           "instead; use a port of %2 or below (or 0 to pick one)")
+                .arg(server.socketPort())
+                .arg(kHighestSocketPort));
     printLine(QStringLiteral("supertcp port=%1").arg(server.superTcpPort()));
     for (const demo::DemoAccount& a : demo::demoAccounts())
         printLine(QStringLiteral("demo account: %1 / %2 (%3)").arg(a.user, a.password, a.forwarderName));

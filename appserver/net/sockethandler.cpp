@@ -118,8 +118,8 @@ protocol::DispatchAnswer SocketHandler::callByName(const QString& name, std::vec
         m_userName.clear();
     } else if (lower == u"clientversioncompare") {
         expectArgs(name, args, {3});
-        const VersionPolicyAnswer policy = versionPolicyFor(m_context.settings, m_sql, args[0].toText(),
-                                                            args[1].toText());
+        const VersionPolicyAnswer policy =
+            versionPolicyFor(m_context.settings, m_sql, args[0].toText(), args[1].toText());
         answer.result = Value::wideString(policy.policy);
         args[2] = Value::ansiString(policy.allowedVersions);
     } else if (lower == u"picread") {

@@ -32,11 +32,11 @@ VersionPolicyAnswer AnswerVersionPolicy(const QString& policy, const QString& al
     if (allowedVersions.isEmpty())
         return {policy, allowedVersions};
     const QString client = clientVersion.trimmed();
-    const bool allowed = !client.isEmpty() && (client == partOf(allowedVersions, 0) ||
-                                               client == partOf(allowedVersions, 1));
+    const bool allowed =
+        !client.isEmpty() && (client == partOf(allowedVersions, 0) || client == partOf(allowedVersions, 1));
     const QString published = publishedVersion.trimmed();
-    const bool atPublished =
-        !client.isEmpty() && !published.isEmpty() && (client == published || client == ClientVersionForm(published));
+    const bool atPublished = !client.isEmpty() && !published.isEmpty() &&
+                             (client == published || client == ClientVersionForm(published));
     if (!allowed && !atPublished)
         return {policy, allowedVersions};
     // Nothing to update to: keep the running version and let it sign in.
@@ -44,8 +44,8 @@ VersionPolicyAnswer AnswerVersionPolicy(const QString& policy, const QString& al
             allowed ? allowedVersions : partOf(allowedVersions, 0) + QLatin1Char('^') + client};
 }
 
-VersionPolicyAnswer versionPolicyFor(const ServerSettings& settings, SqlWork& sql, const QString& productTitle,
-                                     const QString& clientVersion) {
+VersionPolicyAnswer versionPolicyFor(const ServerSettings& settings, SqlWork& sql,
+                                     const QString& productTitle, const QString& clientVersion) {
     QString published;
     if (!settings.allowedVersions.isEmpty()) {
         // A database without an update table offers nothing to update to.

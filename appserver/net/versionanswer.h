@@ -27,7 +27,7 @@ struct ServerSettings;
 class SqlWork;
 
 /** AnswerVersionPolicy with the server's settings and the update table's newest version of the product. */
-VersionPolicyAnswer versionPolicyFor(const ServerSettings& settings, SqlWork& sql, const QString& productTitle,
-                                     const QString& clientVersion);
+VersionPolicyAnswer versionPolicyFor(const ServerSettings& settings, SqlWork& sql,
+                                     const QString& productTitle, const QString& clientVersion);
 
 } // namespace qadrex::appserver

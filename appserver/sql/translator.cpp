@@ -5,8 +5,8 @@
 #include "protocol/errors.h"
 #include "typekind.h"
 
-#include <sqlite3.h>
 #include <optional>
+#include <sqlite3.h>
 
 namespace qadrex::tsql {
 

@@ -64,14 +64,42 @@ TEST_F(UpdateTest, VersionPolicyModesAndStates) {
     };
     const QString ask = QStringLiteral("发现新的版本,是否现在更新?");
     const Case cases[] = {
-        {QStringLiteral("自动更新^拒绝登录"), QStringLiteral("0.02^0.03"), newer, {}, {}, QStringLiteral("0.02^0.03"),
-         true, true, true},
-        {QStringLiteral("提醒^"), QStringLiteral("0.02^0.03"), newer, Dialogs::Answer::Ok, {ask},
-         QStringLiteral("0.02^0.03"), false, true, true},
-        {QStringLiteral("提醒^拒绝登录"), QStringLiteral("0.02^0.03"), newer, Dialogs::Answer::Cancel, {ask},
-         QStringLiteral("0.02^0.03"), true, false, false},
-        {QStringLiteral("忽略^"), QStringLiteral("0.02^0.01"), newer, {}, {}, QStringLiteral("0.02^0.01"), false,
-         false, false},
+        {QStringLiteral("自动更新^拒绝登录"),
+         QStringLiteral("0.02^0.03"),
+         newer,
+         {},
+         {},
+         QStringLiteral("0.02^0.03"),
+         true,
+         true,
+         true},
+        {QStringLiteral("提醒^"),
+         QStringLiteral("0.02^0.03"),
+         newer,
+         Dialogs::Answer::Ok,
+         {ask},
+         QStringLiteral("0.02^0.03"),
+         false,
+         true,
+         true},
+        {QStringLiteral("提醒^拒绝登录"),
+         QStringLiteral("0.02^0.03"),
+         newer,
+         Dialogs::Answer::Cancel,
+         {ask},
+         QStringLiteral("0.02^0.03"),
+         true,
+         false,
+         false},
+        {QStringLiteral("忽略^"),
+         QStringLiteral("0.02^0.01"),
+         newer,
+         {},
+         {},
+         QStringLiteral("0.02^0.01"),
+         false,
+         false,
+         false},
         {QStringLiteral("忽略^其他"),
          QStringLiteral("0.02^0.03"),
          newer,
@@ -84,17 +112,39 @@ TEST_F(UpdateTest, VersionPolicyModesAndStates) {
         // No allowed versions: nothing is decided.
         {QStringLiteral("自动更新^拒绝登录"), QString(), newer, {}, {}, QString(), false, false, false},
         // An allowed client is never asked to update, whatever the mode.
-        {QStringLiteral("自动更新^拒绝登录"), QStringLiteral("0.01^0.02"), newer, {}, {}, QStringLiteral("0.01^0.02"),
-         true, false, false},
+        {QStringLiteral("自动更新^拒绝登录"),
+         QStringLiteral("0.01^0.02"),
+         newer,
+         {},
+         {},
+         QStringLiteral("0.01^0.02"),
+         true,
+         false,
+         false},
         // The update table holds the running version: nothing to update to, and the client may sign in.
-        {QStringLiteral("自动更新^拒绝登录"), QStringLiteral("0.05^0.06"), running, {}, {},
-         QStringLiteral("0.05^0.01"), true, false, false},
+        {QStringLiteral("自动更新^拒绝登录"),
+         QStringLiteral("0.05^0.06"),
+         running,
+         {},
+         {},
+         QStringLiteral("0.05^0.01"),
+         true,
+         false,
+         false},
         // Nothing published: the reminder does not ask.
-        {QStringLiteral("提醒^"), QStringLiteral("0.05^0.06"), QString(), {}, {}, QStringLiteral("0.05^0.06"), false,
-         false, false},
+        {QStringLiteral("提醒^"),
+         QStringLiteral("0.05^0.06"),
+         QString(),
+         {},
+         {},
+         QStringLiteral("0.05^0.06"),
+         false,
+         false,
+         false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.policy.toStdString() + " " + c.allowed.toStdString() + " " + c.published.toStdString());
+        SCOPED_TRACE(c.policy.toStdString() + " " + c.allowed.toStdString() + " " +
+                     c.published.toStdString());
         AppServer server(QStringLiteral("sql"), {QStringLiteral("--version-policy"), c.policy,
                                                  QStringLiteral("--allowed-versions"), c.allowed});
         if (!c.published.isEmpty())
@@ -146,7 +196,8 @@ TEST_F(UpdateTest, RunningVersionIsNeverDownloadedAgain) {
 
 TEST_F(UpdateTest, ProgramFolderThatCannotBeWrittenSaysSo) {
     AppServer server(QStringLiteral("sql"));
-    testing::insertChunks(server.databasePath(), testing::cutIntoChunks(payload(), kChunk, 0, 1), kPayloadVersion);
+    testing::insertChunks(server.databasePath(), testing::cutIntoChunks(payload(), kChunk, 0, 1),
+                          kPayloadVersion);
     // A folder that does not exist cannot take the new file (root may write anywhere else).
     m_programPath = m_dir.filePath(QStringLiteral("gone/qadrex_q"));
     ASSERT_TRUE(connect(server));

@@ -62,14 +62,11 @@ TEST(FileVersionTest, ServerVersionTextsNameTheProgramVersion) {
         {"1.00.0.02", true}, // the same numbers
         {"0.02", true},      // the short form the program shows and sends
         {" 0.02 ", true},    // blanks around do not count
-        {"1.0.0.3", false},
-        {"0.03", false},
-        {"", false},
-        {"1.0.0", false},
-        {"1.0.0.x", false},
+        {"1.0.0.3", false},  {"0.03", false}, {"", false}, {"1.0.0", false}, {"1.0.0.x", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NamesProgramVersion(QString::fromLatin1(c.text), QStringLiteral("1.0.0.2")), c.names) << c.text;
+        EXPECT_EQ(NamesProgramVersion(QString::fromLatin1(c.text), QStringLiteral("1.0.0.2")), c.names)
+            << c.text;
     }
     EXPECT_FALSE(NamesProgramVersion(QStringLiteral("0.02"), QString()));
 }

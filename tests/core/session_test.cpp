@@ -65,7 +65,8 @@ TEST(SessionTest, StartupReadsSiteSettingsFromQadrexIni) {
     ASSERT_TRUE(dir.isValid());
     const ConfigHome home(dir.path());
     ASSERT_TRUE(QDir().mkpath(dir.filePath("qadrex")));
-    ASSERT_TRUE(IniFile(dir.filePath("qadrex/qadrex.ini")).writeString("settings", "helphost", "help.site.test"));
+    ASSERT_TRUE(
+        IniFile(dir.filePath("qadrex/qadrex.ini")).writeString("settings", "helphost", "help.site.test"));
     ApplyStartupValues();
     EXPECT_EQ(Session.IniFileName, dir.filePath("qadrex/qadrex.ini"));
     EXPECT_EQ(commonSettings().helpHost, "help.site.test");
@@ -98,7 +99,8 @@ TEST(SessionTest, SettingsLiveInAPrivateFolderOfTheUser) {
     IniFile ini(Session.IniFileName);
     EXPECT_EQ(ini.readString("last", "ip", "none"), "none");
     EXPECT_FALSE(ini.writeString("last", "ip", "10.0.0.1"));
-    EXPECT_TRUE(SettingsSaveFailureText(QString()).startsWith(QStringLiteral("设置保存失败,不能写入") + folder));
+    EXPECT_TRUE(
+        SettingsSaveFailureText(QString()).startsWith(QStringLiteral("设置保存失败,不能写入") + folder));
     commonSettings() = CommonSettings();
     Session = SessionRecord();
 }

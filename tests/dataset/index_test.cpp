@@ -199,7 +199,8 @@ TEST(CopyAndAggregates, AggregatesSkipNulls) {
 }
 
 TEST(CopyAndAggregates, SumsComeOutAsExactAsTheirValues) {
-    const QList<FieldDef> fields{{QStringLiteral("tj"), FieldType::Float}, {QStringLiteral("js"), FieldType::Integer}};
+    const QList<FieldDef> fields{{QStringLiteral("tj"), FieldType::Float},
+                                 {QStringLiteral("js"), FieldType::Integer}};
     const struct {
         QList<double> values;
         double sum;

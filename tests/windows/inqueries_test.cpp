@@ -107,10 +107,12 @@ TEST(InNumberSearchQuery, AddsStatusAndDatePartsAfterTheIds) {
          "select * from vwjc2 where jcbh like '%JC001%' and hdid in(12,40) and jcqr=1 and kcjs=0 and "
          "jcrq<='2024-03-05 23:59:59' order by yjrq"},
         {true, InNumberStatus::PreAllocatedAndInStock, std::nullopt, kMarch5,
-         "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and kcjs>0 and yjrq<='2024-03-05 23:59:59' order "
+         "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and kcjs>0 and yjrq<='2024-03-05 "
+         "23:59:59' order "
          "by yjrq"},
         {true, InNumberStatus::All, std::nullopt, kMarch5,
-         "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and jcrq<='2024-03-05 23:59:59' order by yjrq"},
+         "select * from vwjc2 where jcbh='JC001' and hdid in(12,40) and jcrq<='2024-03-05 23:59:59' order by "
+         "yjrq"},
     };
     for (const auto& c : cases) {
         const InNumberSearch search{QStringLiteral("JC001"), c.exact, c.status, c.from, c.to, kIds};
@@ -136,13 +138,16 @@ TEST(InSearchQueries, BuildEveryTextSearch) {
          "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and hwmc='电机' and "
          "hh='A-1' and hdid in(12,40) order by yjrq"},
         {GoodsSearchQuery(kMarch1, std::nullopt, "", "A-1", kIds),
-         "select * from vwjc2 where yjrq between '2024-03-01' and '2050-12-31 23:59:59' and hh='A-1' and hdid "
+         "select * from vwjc2 where yjrq between '2024-03-01' and '2050-12-31 23:59:59' and hh='A-1' and "
+         "hdid "
          "in(12,40) order by yjrq"},
         {DeliverySearchQuery(kMarch1, kMarch5, "华东工厂", kIds),
-         "select * from vwjc2 where yjrq between '2024-03-01' and '2024-03-05 23:59:59' and hz='华东工厂' and hdid "
+         "select * from vwjc2 where yjrq between '2024-03-01' and '2024-03-05 23:59:59' and hz='华东工厂' "
+         "and hdid "
          "in(12,40) order by yjrq"},
         {DeliverySearchQuery(std::nullopt, std::nullopt, "华东工厂", kIds),
-         "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and hz='华东工厂' and hdid "
+         "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and hz='华东工厂' "
+         "and hdid "
          "in(12,40) order by yjrq"},
         {InTextSearchQuery(InTextField::ShippingMarks, "N/M", true, kIds),
          "select * from vwjc2 where mt='N/M' and hdid in(12,40) order by yjrq"},
@@ -189,10 +194,10 @@ TEST(InSearchQueries, DoubleEveryApostropheOfTypedText) {
         GoodsSearchQuery(std::nullopt, std::nullopt, "a'b", "c'd", kIds),
         "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and hwmc='a''b' and "
         "hh='c''d' and hdid in(12,40) order by yjrq");
-    EXPECT_EQ(
-        DeliverySearchQuery(std::nullopt, std::nullopt, "O'Neil", kIds),
-        "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and hz='O''Neil' and hdid "
-        "in(12,40) order by yjrq");
+    EXPECT_EQ(DeliverySearchQuery(std::nullopt, std::nullopt, "O'Neil", kIds),
+              "select * from vwjc2 where yjrq between '1899-12-31' and '2050-12-31 23:59:59' and "
+              "hz='O''Neil' and hdid "
+              "in(12,40) order by yjrq");
     EXPECT_EQ(InTextSearchQuery(InTextField::ShippingMarks, "it's", false, kIds),
               "select * from vwjc2 where mt like '%it''s%' and hdid in(12,40) order by yjrq");
     EXPECT_EQ(InTextSearchQuery(InTextField::Contract, "it's", true, kIds),

@@ -200,8 +200,9 @@ TEST_F(MainWindowTest, ForwarderPickerLimitsListsById) {
     const QString subName = scalar(QStringLiteral("select mc from wlh where wlhid=") + sub);
     execute(QStringLiteral("update wlh set mc='") + Session.ForwarderNames.first() +
             QStringLiteral("' where wlhid=") + sub);
-    const auto restore = qScopeGuard(
-        [&] { execute(QStringLiteral("update wlh set mc='") + subName + QStringLiteral("' where wlhid=") + sub); });
+    const auto restore = qScopeGuard([&] {
+        execute(QStringLiteral("update wlh set mc='") + subName + QStringLiteral("' where wlhid=") + sub);
+    });
     w.forwarderPicker->setCurrentIndex(0);
     w.inTab->refreshButton->click();
     ClientDataSet& dy1 = rdm()->dy1;
@@ -266,10 +267,10 @@ TEST_F(MainWindowTest, HiddenListWaitsForItsTabAndRangesFollowTheDay) {
     EXPECT_EQ(w.inTab->toDate->date(), today);
     EXPECT_EQ(w.inTab->fromDate->date(), today.addDays(-2));
     EXPECT_TRUE(rdm()->dy2.commandText().contains(today.toString(QStringLiteral("yyyy-MM-dd")) +
-                                                   QStringLiteral(" 23:59:59")));
+                                                  QStringLiteral(" 23:59:59")));
     w.tabs->setCurrentIndex(0);
     EXPECT_TRUE(rdm()->dy1.commandText().contains(today.toString(QStringLiteral("yyyy-MM-dd")) +
-                                                   QStringLiteral(" 23:59:59")));
+                                                  QStringLiteral(" 23:59:59")));
     // A range the user ended on another day stays.
     w.inTab->toDate->setDate(today.addDays(-5));
     today = today.addDays(1);
@@ -370,10 +371,11 @@ TEST_F(MainWindowTest, SearchesFillTheListWithQuotedTextAndCheckedNumbers) {
 
     // The delivery search with its default dates (today to today) takes in the whole of today.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString todayRange = QStringLiteral(" from vwjc2 where yjrq between '") + today + QStringLiteral("' and '") +
-                               today + QStringLiteral(" 23:59:59' and hdid in(") + ForwarderIdList(Session.ForwarderIds) +
-                               QStringLiteral(")");
-    const QString party = scalar(QStringLiteral("select top 1 hz") + todayRange + QStringLiteral(" order by yjrq desc"));
+    const QString todayRange = QStringLiteral(" from vwjc2 where yjrq between '") + today +
+                               QStringLiteral("' and '") + today + QStringLiteral(" 23:59:59' and hdid in(") +
+                               ForwarderIdList(Session.ForwarderIds) + QStringLiteral(")");
+    const QString party =
+        scalar(QStringLiteral("select top 1 hz") + todayRange + QStringLiteral(" order by yjrq desc"));
     ASSERT_FALSE(party.isEmpty()) << "the demo data expects goods today";
     s.setCurrentIndex(2);
     s.deliveryEdit->setText(party);

@@ -96,8 +96,8 @@ TEST_F(OutDetailTest, ContainerFieldsListsAndPickers) {
     QTest::keyClick(state, Qt::Key_K);
     EXPECT_EQ(state->currentIndex(), before);
     // Nor does the mouse wheel change them.
-    QWheelEvent wheel(QPointF(5, 5), state->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(5, 5), state->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(state, &wheel);
     EXPECT_EQ(state->currentIndex(), before);
     w->close();

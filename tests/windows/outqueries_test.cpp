@@ -16,13 +16,9 @@ const char* const kKinds = " and (xhlb='装箱出仓' or xhlb='提货出仓')";
 TEST(OutListQuery, UsesTheDateKindsColumn) {
     const char* const columns[] = {"yprq", "jcrq", "zxrq", "ccrq"};
     for (int kind = 0; kind < 4; ++kind) {
-        const OutListFilter filter{kMarch1,
-                                   kMarch5,
-                                   static_cast<ContainerDateKind>(kind),
-                                   ContainerStatus::PreAllocated,
-                                   false,
-                                   std::nullopt,
-                                   kIds};
+        const OutListFilter filter{
+            kMarch1,      kMarch5, static_cast<ContainerDateKind>(kind), ContainerStatus::PreAllocated, false,
+            std::nullopt, kIds};
         EXPECT_EQ(OutListQuery(filter), QString::fromUtf8(kHead) + QLatin1String(columns[kind]) +
                                             " between '2024-03-01' and '2024-03-05 23:59:59'" +
                                             QString::fromUtf8(kKinds) +

@@ -264,10 +264,12 @@ TEST_F(PhotosTest, ListingIsWholeWhileOtherActionsReloadTheDataModule) {
     EXPECT_EQ(w->tabs()->tabText(2), QStringLiteral("照片管理(%1)").arg(n));
     // Numbers and times show whole, from their start.
     for (PhotoPanel* p : w->photos()->panels()) {
-        EXPECT_GE(p->numberLabel()->width(), p->numberLabel()->sizeHint().width()) << p->numberLabel()->text().toStdString();
+        EXPECT_GE(p->numberLabel()->width(), p->numberLabel()->sizeHint().width())
+            << p->numberLabel()->text().toStdString();
         EXPECT_EQ(p->photoTimeEdit()->cursorPosition(), 0);
         const QLineEdit* time = p->photoTimeEdit();
-        EXPECT_LE(time->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 08:55:00")), time->width() - 6);
+        EXPECT_LE(time->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 08:55:00")),
+                  time->width() - 6);
     }
     w->close();
 }

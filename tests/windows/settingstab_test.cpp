@@ -14,13 +14,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace qadrex {
 namespace {
@@ -163,7 +163,8 @@ TEST_F(MainWindowTest, SettingsThatCannotBeSavedSaySo) {
         ASSERT_EQ(m_dialogs.calls().size(), 1);
         const DialogCall& call = m_dialogs.calls()[0];
         EXPECT_EQ(call.caption, kQueryCaption);
-        EXPECT_TRUE(call.text.startsWith(QStringLiteral("设置保存失败,不能写入") + folder)) << call.text.toStdString();
+        EXPECT_TRUE(call.text.startsWith(QStringLiteral("设置保存失败,不能写入") + folder))
+            << call.text.toStdString();
         EXPECT_EQ(call.icon, Dialogs::Icon::Warning);
         EXPECT_EQ(call.buttons, Dialogs::Buttons::Ok);
     }

@@ -127,7 +127,8 @@ void FieldRows::setText(const QString& key, const QString& text) {
         box->setCursorPosition(0);
         // A designed width that cuts the value (a date with its time, a long number) grows to show
         // it, up to a wide box; longer texts show from their start.
-        const int wanted = box->fontMetrics().horizontalAdvance(text) + 2 * box->fontMetrics().averageCharWidth() + 6;
+        const int wanted =
+            box->fontMetrics().horizontalAdvance(text) + 2 * box->fontMetrics().averageCharWidth() + 6;
         if (wanted > box->minimumWidth())
             box->setMinimumWidth(std::min(wanted, ScaledPixels(kWidestGrownBox, box)));
     } else if (auto* label = qobject_cast<QLabel*>(w)) {

@@ -8,11 +8,11 @@
 #include "gridhelpers.h"
 #include "gridmodel.h"
 
-#include <QHeaderView>
 #include <QFontMetrics>
-#include <QStyle>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 

@@ -29,7 +29,8 @@ QToolButton* ListPrintButton(QWidget* parent, const std::function<void(QMenu*)>&
 std::optional<int> PickedForwarderId(const QComboBox* picker);
 
 /** The message shown when the server refuses a search's statement. */
-inline const QString kSearchRefused = QStringLiteral("查找失败:服务器不能按输入的文字查找,请修改查找内容后再试!");
+inline const QString kSearchRefused =
+    QStringLiteral("查找失败:服务器不能按输入的文字查找,请修改查找内容后再试!");
 
 /**
  * Fills dataSet with a search. A statement the server refuses is told in the program's words

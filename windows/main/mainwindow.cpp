@@ -182,7 +182,8 @@ void MainWindow::followTheDay() {
     // A range that ends on the day it was set for moves on with the calendar; one the user moved
     // elsewhere stays where it is.
     const qint64 days = m_rangeDay.daysTo(today);
-    for (const auto& [from, to] : {std::pair{inTab->fromDate, inTab->toDate}, std::pair{outTab->fromDate, outTab->toDate}}) {
+    for (const auto& [from, to] :
+         {std::pair{inTab->fromDate, inTab->toDate}, std::pair{outTab->fromDate, outTab->toDate}}) {
         if (to->date() == m_rangeDay) {
             from->setDate(from->date().addDays(days));
             to->setDate(today);

@@ -77,8 +77,8 @@ std::optional<QString> InNumberSearchQuery(const InNumberSearch& search) {
                QStringLiteral("'");
     }
     if (search.to) {
-        sql += QStringLiteral(" and ") + dateColumn + QStringLiteral("<='") + SqlDate(*search.to) + kEndOfDay +
-               QStringLiteral("'");
+        sql += QStringLiteral(" and ") + dateColumn + QStringLiteral("<='") + SqlDate(*search.to) +
+               kEndOfDay + QStringLiteral("'");
     }
     return sql + QStringLiteral(" order by ") + kInOrder;
 }

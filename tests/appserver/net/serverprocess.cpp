@@ -1,6 +1,5 @@
 #include "serverprocess.h"
 
-
 #include "protocol/contract.h"
 #include "protocol/datapacket.h"
 

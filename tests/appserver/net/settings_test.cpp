@@ -114,21 +114,22 @@ TEST(VersionPolicyAnswerTest, AnswersByTheClientsVersion) {
         const char* answerPolicy;
         const char* answerAllowed;
     } cases[] = {
-        {"older client gets the policy", "自动更新^拒绝登录", "0.02^0.03", "0.01", "1.0.0.3", "自动更新^拒绝登录",
-         "0.02^0.03"},
+        {"older client gets the policy", "自动更新^拒绝登录", "0.02^0.03", "0.01", "1.0.0.3",
+         "自动更新^拒绝登录", "0.02^0.03"},
         {"allowed client keeps its version", "自动更新^拒绝登录", "0.02^0.03", "0.02", "1.0.0.3",
          "忽略^拒绝登录", "0.02^0.03"},
         {"second allowed version", "提醒^", "0.02^0.03", "0.03", "", "忽略^", "0.02^0.03"},
-        {"client at the published version is allowed too", "自动更新^拒绝登录", "0.01^0.02", "0.03", "1.0.0.3",
-         "忽略^拒绝登录", "0.01^0.03"},
-        {"published version written dotted by the client", "提醒^", "0.01^0.02", "1.0.0.3", "1.0.0.3", "忽略^",
-         "0.01^1.0.0.3"},
+        {"client at the published version is allowed too", "自动更新^拒绝登录", "0.01^0.02", "0.03",
+         "1.0.0.3", "忽略^拒绝登录", "0.01^0.03"},
+        {"published version written dotted by the client", "提醒^", "0.01^0.02", "1.0.0.3", "1.0.0.3",
+         "忽略^", "0.01^1.0.0.3"},
         {"nothing published, not allowed", "提醒^", "0.01^0.02", "0.05", "", "提醒^", "0.01^0.02"},
         {"no allowed versions decide nothing", "自动更新^", "", "0.01", "1.0.0.3", "自动更新^", ""},
     };
     for (const auto& c : cases) {
-        const VersionPolicyAnswer a = AnswerVersionPolicy(QString::fromUtf8(c.policy), QString::fromUtf8(c.allowed),
-                                                          QString::fromUtf8(c.client), QString::fromUtf8(c.published));
+        const VersionPolicyAnswer a =
+            AnswerVersionPolicy(QString::fromUtf8(c.policy), QString::fromUtf8(c.allowed),
+                                QString::fromUtf8(c.client), QString::fromUtf8(c.published));
         EXPECT_EQ(a.policy, QString::fromUtf8(c.answerPolicy)) << c.name;
         EXPECT_EQ(a.allowedVersions, QString::fromUtf8(c.answerAllowed)) << c.name;
     }

@@ -10,8 +10,8 @@
 
 using namespace qadrex;
 using namespace qadrex::protocol;
-using qadrex::nettest::ServerProcess;
 using qadrex::nettest::ensureApplication;
+using qadrex::nettest::ServerProcess;
 
 namespace {
 
@@ -203,7 +203,8 @@ TEST(SocketPorts, PickedPortIsOneTheClientReachesAndHighPortsAreWarnedAbout) {
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("socket port %1 is above 7000").arg(high))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("socket port %1 is above 7000").arg(high)))
+        << text.toStdString();
 }
 
 } // namespace

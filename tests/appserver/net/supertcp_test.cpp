@@ -93,9 +93,9 @@ TEST_F(SuperTcp, LoginChecksSessionIdAndIdentity) {
 TEST_F(SuperTcp, KeServiceMethods) {
     auto c = server->superTcpClient();
     // A client of another version gets the configured policy, an allowed one is left alone.
-    const ServiceAnswer policy = c->service(
-        kKe, "ClientVersionCompare",
-        {{"softlb", Value::wideString("仓储管理(查询端)")}, {"ver", Value::wideString("0.9")}});
+    const ServiceAnswer policy =
+        c->service(kKe, "ClientVersionCompare",
+                   {{"softlb", Value::wideString("仓储管理(查询端)")}, {"ver", Value::wideString("0.9")}});
     ASSERT_EQ(policy.values.size(), 2u);
     EXPECT_EQ(policy.values[0].name, "Result");
     EXPECT_EQ(policy.values[0].value, Value::wideString("提醒^拒绝登录"));

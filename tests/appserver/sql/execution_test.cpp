@@ -125,7 +125,8 @@ const Case kCases[] = {
      "JC0001|10\nJC0003|7\nJC0002|5"},
     {"like ignores letter case", "select count(*) from jc where mt like 'n/%' and jcbh like '%00%'", "2"},
     {"like with bracketed characters matches them as they are",
-     "select '[a]' like '[[]a]', 'a%b' like 'a[%]b', 'axb' like 'a[%]b', 'a_b' like 'a[_]b', 'axb' like 'a[_]b', "
+     "select '[a]' like '[[]a]', 'a%b' like 'a[%]b', 'axb' like 'a[%]b', 'a_b' like 'a[_]b', 'axb' like "
+     "'a[_]b', "
      "'a\\b' like 'a\\b', 'A[1' like '%a[[]1%'",
      "1|1|0|1|0|1|1"},
     {"between",
