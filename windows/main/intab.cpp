@@ -141,16 +141,7 @@ void InTab::QueryInList() {
 }
 
 void InTab::refreshShown() {
-    ClientDataSet& dy1 = rdm()->dy1;
-    const bool listShown = !m_listSql.isEmpty() && dy1.commandText() == m_listSql;
-    ReloadKeepingView(*recordGrid, QStringLiteral("jcid"), [&] {
-        if (listShown) {
-            m_listSql = listQuery();
-            OpenDataSet(dy1, m_listSql);
-        } else {
-            RefreshDataSet(dy1);
-        }
-    });
+    RefreshShownList(*recordGrid, QStringLiteral("jcid"), m_listSql, [this] { return listQuery(); });
 }
 
 void InTab::ShowInTotals(ClientDataSet& dataSet) {

@@ -5,6 +5,8 @@
 #include "mainhooks.h"
 #include "protocol/errors.h"
 #include "server/dataaccess.h"
+#include "windows/grid/datagrid.h"
+#include "windows/grid/gridhelpers.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -58,6 +60,22 @@ bool RunSearch(ClientDataSet& dataSet, const QString& sql) {
         dialogs().message(kQueryCaption, kSearchRefused, Dialogs::Icon::Warning, Dialogs::Buttons::Ok);
         return false;
     }
+}
+
+void RefreshShownList(DataGrid& grid, const QString& keyField, QString& listSql,
+                      const std::function<QString()>& listQuery) {
+    ClientDataSet* dataSet = grid.dataSet();
+    if (dataSet == nullptr)
+        return;
+    const bool listShown = !listSql.isEmpty() && dataSet->commandText() == listSql;
+    ReloadKeepingView(grid, keyField, [&] {
+        if (listShown) {
+            listSql = listQuery();
+            OpenDataSet(*dataSet, listSql);
+        } else {
+            RefreshDataSet(*dataSet);
+        }
+    });
 }
 
 QDateEdit* PlainDatePicker(QWidget* parent) {

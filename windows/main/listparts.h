@@ -14,6 +14,7 @@ class QToolButton;
 namespace qadrex {
 
 class ClientDataSet;
+class DataGrid;
 
 /** Adds one item per plan name that sql returns (read into dataSet); a chosen item calls onChosen(name). */
 void AddPlanItems(QMenu* menu, ClientDataSet& dataSet, const QString& sql,
@@ -37,6 +38,14 @@ inline const QString kSearchRefused =
  * (kSearchRefused, warning) instead of the server's; false then, and the dataset is as it was.
  */
 bool RunSearch(ClientDataSet& dataSet, const QString& sql);
+
+/**
+ * A refresh tick of a main-window list shown in grid: the list query again (listQuery, with the
+ * top bar as it is now; listSql remembers it) when the list is shown, else the search that filled
+ * the grid's dataset. The title sort and the record with the same keyField value stay.
+ */
+void RefreshShownList(DataGrid& grid, const QString& keyField, QString& listSql,
+                      const std::function<QString()>& listQuery);
 
 /** A date picker without check box showing "yyyy-MM-dd". */
 QDateEdit* PlainDatePicker(QWidget* parent);

@@ -209,16 +209,7 @@ void OutTab::QueryOutList() {
 }
 
 void OutTab::refreshShown() {
-    ClientDataSet& dy2 = rdm()->dy2;
-    const bool listShown = !m_listSql.isEmpty() && dy2.commandText() == m_listSql;
-    ReloadKeepingView(*containerGrid, QStringLiteral("xhid"), [&] {
-        if (listShown) {
-            m_listSql = listQuery();
-            OpenDataSet(dy2, m_listSql);
-        } else {
-            RefreshDataSet(dy2);
-        }
-    });
+    RefreshShownList(*containerGrid, QStringLiteral("xhid"), m_listSql, [this] { return listQuery(); });
 }
 
 void OutTab::AfterOutListOpen(ClientDataSet& dataSet) {
