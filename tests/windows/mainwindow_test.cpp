@@ -252,13 +252,18 @@ TEST_F(MainWindowTest, HiddenListWaitsForItsTabAndRangesFollowTheDay) {
     EXPECT_EQ(w.inTab->toDate->date(), today);
     w.inTab->fromDate->setDate(today.addDays(-2));
     w.inTab->refreshButton->click();
-    const QString before = rdm()->dy1.commandText();
 
-    // The 进仓 timer fires while the user works on the 出仓 tab: the 进仓 list is left alone.
+    // The 进仓 timer fires while the user works on the 出仓 tab: the 进仓 rows are left alone.
+    ClientDataSet& dy1 = rdm()->dy1;
+    execute(QStringLiteral("update jc set bz2='隐藏' where jcid=(select top 1 jcid from jc order by jcid)"));
+    w.inTab->searches->remarkEdit->setText(QStringLiteral("隐藏"));
+    w.inTab->searches->btnRemarkExact->click();
+    ASSERT_EQ(dy1.recordCount(), 1);
     w.tabs->setCurrentIndex(1);
-    execute(QStringLiteral("update jc set bz2='隐藏' where jcid=(select top 1 jcid from jc)"));
+    execute(
+        QStringLiteral("update jc set bz2='隐藏' where jcid=(select top 1 jcid from jc order by jcid desc)"));
     w.inListTimer->fire();
-    EXPECT_EQ(rdm()->dy1.commandText(), before);
+    EXPECT_EQ(dy1.recordCount(), 1) << "a hidden list is not reloaded";
 
     // Past midnight the default ranges move on with the day; a moved start keeps its distance.
     today = today.addDays(1);
