@@ -19,6 +19,13 @@ int main(int argc, char* argv[]) {
         std::printf("qadrex_q %s\n", qadrex::ProgramFileVersion().toUtf8().constData());
         return 0;
     }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            const auto help = qadrex::ParseStartOptions({QStringLiteral("qadrex_q")}).helpText;
+            std::printf("%s", help.toLocal8Bit().constData());
+            return 0;
+        }
+    }
     qadrex::QadrexApplication app(argc, argv);
     const qadrex::StartOptions options = qadrex::ParseStartOptions(QCoreApplication::arguments());
     if (!options.error.isEmpty() || options.showHelp || options.showVersion) {

@@ -19,7 +19,9 @@ StartOptions ParseStartOptions(const QStringList& arguments) {
                                      QStringLiteral("Prints the version and ends."));
     const QCommandLineOption help(QStringLiteral("help"), QStringLiteral("Prints this help and ends."));
     parser.addOptions({server, transport, version, help});
-    options.helpText = parser.helpText();
+    // Without an application object yet, Qt cannot name the program itself.
+    options.helpText =
+        parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("qadrex_q"));
     if (!parser.parse(arguments)) {
         options.error = parser.errorText();
         return options;
