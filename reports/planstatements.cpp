@@ -99,6 +99,20 @@ QString ImportNameTaken(const PlanIdentity& plan) {
     return QStringLiteral("select 1 from pp2 where ") + planWhere(plan) + kindWhere(plan);
 }
 
+QString PlanKey(const PlanIdentity& plan) {
+    return QStringLiteral("select pp2id,parentpp2id from pp2 where ") + planWhere(plan) + kindWhere(plan);
+}
+
+QString AttachmentTables(int planId) {
+    return QStringLiteral("select attmc,db1,db2 from pp4att where pp2id=") + n(planId) +
+           QStringLiteral(" order by x");
+}
+
+QString CategoryMasterView(const QString& category, int kind) {
+    return QStringLiteral("select db1 from pp4 where lb=") + Literal(category) +
+           QStringLiteral(" and dynamiced=") + n(kind);
+}
+
 QStringList RenamePlan(const PlanIdentity& plan, const QString& newName) {
     const QString tail = QStringLiteral(" where lb=") + Literal(plan.category) + QStringLiteral(" and mc=") +
                          Literal(plan.name) + kindWhere(plan);

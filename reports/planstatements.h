@@ -32,6 +32,12 @@ QString ValueListGroups(const QString& category);
 QString GroupValues(const ValueListGroup& group);
 /** The import's "name taken" lookup. */
 QString ImportNameTaken(const PlanIdentity& plan);
+/** The key of a plan the attachment designer opens on (pp2id, parentpp2id). */
+QString PlanKey(const PlanIdentity& plan);
+/** The names and tables of a plan's attachments, as the attachment designer lists them. */
+QString AttachmentTables(int planId);
+/** The master view of a category, which the designer's sort asks for. */
+QString CategoryMasterView(const QString& category, int kind);
 
 // --- writes ----------------------------------------------------------------------------------
 /** The two updates that give a plan a new name (a save follows). */

@@ -81,6 +81,23 @@ bool PlanStore::isNameTakenForImport(const QString& category, const QString& nam
     return !m_work.isEmpty();
 }
 
+int PlanStore::planKey(const QString& category, const QString& name) {
+    OpenDataSet(m_work, PlanSql::PlanKey(identity(category, name)));
+    return FirstValue(m_work).toInt();
+}
+
+QList<PlanAttachment> PlanStore::attachmentTables(int planId) {
+    OpenDataSet(m_work, PlanSql::AttachmentTables(planId));
+    return ReadAll(m_work, ReadPlanAttachment);
+}
+
+std::optional<QString> PlanStore::categoryMasterView(const QString& category) {
+    OpenDataSet(m_work, PlanSql::CategoryMasterView(category, m_kind));
+    if (m_work.isEmpty())
+        return std::nullopt;
+    return FirstValue(m_work);
+}
+
 bool PlanStore::hasFixedLinePlacement() {
     OpenDataSet(m_work, PlanSql::FixedLinePlacementExists());
     return !m_work.isEmpty();

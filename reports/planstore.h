@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qadrex {
 
@@ -44,6 +45,12 @@ public:
     bool isNameTaken(const QString& category, const QString& name);
     /** The same question as the import asks it. */
     bool isNameTakenForImport(const QString& category, const QString& name);
+    /** The pp2id of a plan; 0 when it has no header row. */
+    int planKey(const QString& category, const QString& name);
+    /** The attachments of a plan with their tables (name, master and detail table only). */
+    QList<PlanAttachment> attachmentTables(int planId);
+    /** The master view of a category of the plan kind; none when the kind has no such category. */
+    std::optional<QString> categoryMasterView(const QString& category);
     /** Whether pp2string has the column preaded (older databases lack it). */
     bool hasFixedLinePlacement();
 

@@ -54,6 +54,11 @@ TEST(PlanStatements, ReadsOfTheDesignerAndTheWriter) {
          "select * from pp3tb where lb='货代出仓列表打印' order by x"},
         {"group values", PlanSql::GroupValues(lfGroup()), "select distinct(lf) from vwcc order by lf"},
         {"import name taken", PlanSql::ImportNameTaken(kPlan), "select 1 from pp2 where " + kWhere},
+        {"plan key", PlanSql::PlanKey(kPlan), "select pp2id,parentpp2id from pp2 where " + kWhere},
+        {"attachment tables", PlanSql::AttachmentTables(17),
+         "select attmc,db1,db2 from pp4att where pp2id=17 order by x"},
+        {"category master view", PlanSql::CategoryMasterView("O'Neil", 2),
+         "select db1 from pp4 where lb='O''Neil' and dynamiced=2"},
         {"grouped kind", PlanSql::GroupedKind(kPlan),
          "select top 1 fieldlb from pp1 where lb='货代进仓列表打印' and mc='O''Neil方案' and grouped=1 and "
          "dynamiced=0"},

@@ -348,6 +348,18 @@ TEST_P(PlanStoreTest, DesignerListsOfTheDemoCategories) {
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups[0].compareColumn, QStringLiteral("ts_ckh"));
     EXPECT_EQ(plans.groupValues(groups[0]), (QStringList{"A号库", "B号库", "C号库"}));
+
+    // what the attachment designer and the sort read
+    const QString packing = QStringLiteral("装箱单");
+    const int standard = plans.planKey(packing, "标准装箱单");
+    EXPECT_GT(standard, 0);
+    EXPECT_EQ(plans.planKey(packing, "没有这个方案"), 0);
+    const QList<PlanAttachment> tables = plans.attachmentTables(standard);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0].name + u':' + tables[0].masterTable + u';' + tables[0].detailTable,
+              QStringLiteral("箱费用:vwxhfy;"));
+    EXPECT_EQ(plans.categoryMasterView(packing), QStringLiteral("vwcc"));
+    EXPECT_FALSE(store(2).categoryMasterView(packing));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, PlanStoreTest,
