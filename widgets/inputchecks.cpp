@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 namespace qadrex {
 
@@ -17,6 +18,11 @@ bool CheckFloatEdit(QLineEdit* edit) {
         edit->setFocus();
     }
     return false;
+}
+
+void AcceptDigitsAndPoint(QLineEdit* edit) {
+    static const QRegularExpression digitsAndPoint(QStringLiteral("[0-9.]*"));
+    edit->setValidator(new QRegularExpressionValidator(digitsAndPoint, edit));
 }
 
 } // namespace qadrex

@@ -3,12 +3,15 @@
 #include "widgets/datepicker.h"
 #include "widgets/helpkey.h"
 #include "widgets/inputchecks.h"
+#include "widgets/windowsize.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace qadrex;
@@ -115,6 +118,45 @@ TEST(HelpKeyTest, F1OpensTheFormsHelpPage) {
     SetUrlOpener(previous);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().toString().endsWith("/help/wbgm.asp?FormCode=KEWMSfrmjcbj"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DigitsAndPointTest, OtherCharactersAreNotTaken) {
+    QLineEdit edit;
+    AcceptDigitsAndPoint(&edit);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    QTest::keyClicks(&edit, QStringLiteral("1a2.-5 x"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12.5"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("12."));
+}
+
+TEST(WindowSizeTest, DesignSizeGrowsWithTheFontAndTheLayout) {
+    QFont small(QStringLiteral("宋体"));
+    small.setPixelSize(12);
+    QFont large = small;
+    large.setPixelSize(24);
+    const QSize design(400, 300);
+    const QSize atSmall = ScaledSize(design, small);
+    const QSize atLarge = ScaledSize(design, large);
+    EXPECT_GE(atSmall.width(), 400);
+    EXPECT_GE(atSmall.height(), 300);
+    EXPECT_GT(atLarge.width(), atSmall.width());
+    EXPECT_GT(atLarge.height(), atSmall.height());
+
+    // a layout that needs more than the design size gets it
+    QWidget window;
+    window.setFont(small);
+    auto* layout = new QVBoxLayout(&window);
+    auto* wide = new QLabel(QString(80, QChar(0x4E2D)), &window);
+    layout->addWidget(wide);
+    FitToFont(&window, QSize(100, 40));
+    EXPECT_GE(window.width(), wide->sizeHint().width());
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
 }
 
 } // namespace

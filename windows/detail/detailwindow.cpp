@@ -4,10 +4,6 @@
 #include "protocol/errors.h"
 #include "server/rdm.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QWidget>
-
 namespace qadrex {
 
 DataModule& DetailModule() {
@@ -15,16 +11,6 @@ DataModule& DetailModule() {
     if (m == nullptr)
         throw TransportError(QStringLiteral("服务器连接失败."));
     return *m;
-}
-
-void MinimizeApplicationWith(QWidget* window, QEvent* event) {
-    if (event->type() != QEvent::WindowStateChange || !window->isMinimized())
-        return;
-    const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    for (QWidget* other : windows) {
-        if (other != window && other->isVisible() && !other->isMinimized())
-            other->showMinimized();
-    }
 }
 
 void SayPrintingUnavailable() {

@@ -2,18 +2,12 @@
 
 #include <QString>
 
-class QEvent;
-class QWidget;
-
 namespace qadrex {
 
 class DataModule;
 
 /** The data module, raising a transport error when there is none. */
 DataModule& DetailModule();
-
-/** Minimizes every top-level window when window was minimized (the whole application goes down). */
-void MinimizeApplicationWith(QWidget* window, QEvent* event);
 
 /** Caption of the messages of the detail windows. */
 inline const QString kDetailCaption = QStringLiteral("凯特拉仓储查询版");

@@ -7,6 +7,7 @@
 #include "server/rdm.h"
 #include "widgets/fontscale.h"
 #include "widgets/helpkey.h"
+#include "widgets/windowsize.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -3,6 +3,7 @@
 #include "detailwindow.h"
 #include "photopage.h"
 #include "server/lookups.h"
+#include "widgets/windowsize.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
