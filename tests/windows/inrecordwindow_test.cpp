@@ -3,8 +3,11 @@
 #include "core/session.h"
 #include "dataset/clientdataset.h"
 #include "detailfixture.h"
+#include "modalscript.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "windows/designer/generaltab.h"
+#include "windows/designer/plandesigner.h"
 #include "windows/detail/detailwindow.h"
 #include "windows/detail/inrecordwindow.h"
 #include "windows/detail/photopage.h"
@@ -234,14 +237,35 @@ TEST_F(InRecordWindowTest, ButtonsAndPrintMenu) {
             EXPECT_EQ(actions.at(i + 2)->text(), plans.at(i));
     }
     const QList<QAction*> actions = w->printMenu()->actions();
-    actions.at(0)->trigger();
-    if (actions.size() > 2)
+    if (actions.size() > 2) {
         actions.at(2)->trigger();
-    const QStringList said = messages();
-    ASSERT_EQ(said.size(), actions.size() > 2 ? 2 : 1);
-    for (const QString& text : said)
-        EXPECT_EQ(text, kPrintingNotAvailable);
+        EXPECT_EQ(messages(), QStringList{kPrintingNotAvailable});
+    }
+    // "打印设计" opens the designer on the pallet plans; a plan made there is listed afterwards
+    m_dialogs.clearCalls();
+    const QString made = QStringLiteral("托打印菜单里建的方案");
+    QString opened;
+    testing::OnNextModal<PlanDesigner>([&](PlanDesigner& designer) {
+        opened = designer.category();
+        m_dialogs.pushInput(made);
+        designer.NewPlan();
+        FieldTree* tree = designer.generalTab->fieldTree;
+        tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+        designer.generalTab->addButton->click();
+        designer.SavePlan();
+        designer.closeButton->click();
+    });
+    actions.at(0)->trigger();
+    EXPECT_EQ(opened, kPalletPrintCategory);
+    EXPECT_TRUE(messages().isEmpty());
+    w->rebuildPrintMenu();
+    QStringList listed;
+    for (QAction* action : w->printMenu()->actions())
+        listed << action->text();
+    EXPECT_TRUE(listed.contains(made));
     w->close();
+    execute(QStringLiteral("delete from pp1 where mc='") + made + u'\'');
+    execute(QStringLiteral("delete from pp2 where mc='") + made + u'\'');
 }
 
 } // namespace

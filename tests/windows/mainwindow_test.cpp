@@ -4,8 +4,11 @@
 #include "core/session.h"
 #include "dataset/clientdataset.h"
 #include "mainfixture.h"
+#include "modalscript.h"
 #include "server/rdm.h"
 #include "widgets/datepicker.h"
+#include "windows/designer/generaltab.h"
+#include "windows/designer/plandesigner.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 #include "windows/main/insearchtabs.h"
@@ -533,9 +536,24 @@ TEST_F(MainWindowTest, AllStatusesOptionOffLimitsContainers) {
     }
 }
 
-TEST_F(MainWindowTest, PrintMenusListPlanNamesAndSayPrintingIsNotAvailable) {
+// Every plan name of a menu and its submenus.
+QStringList PlanNamesOf(const QMenu* menu) {
+    QStringList names;
+    for (QAction* item : menu->actions().mid(2)) {
+        if (item->menu())
+            names << PlanNamesOf(item->menu());
+        else if (!item->isSeparator())
+            names << PlanNameOf(item);
+    }
+    return names;
+}
+
+TEST_F(MainWindowTest, PrintMenusListPlanNamesAndOpenTheDesigner) {
     MainWindow& w = open();
-    for (QToolButton* button : {w.inTab->printButton, w.outTab->printButton}) {
+    const std::pair<QToolButton*, QString> menus[] = {
+        {w.inTab->printButton, QStringLiteral("货代进仓列表打印")},
+        {w.outTab->printButton, QStringLiteral("装箱单")}};
+    for (const auto& [button, category] : menus) {
         QMenu* menu = button->menu();
         Q_EMIT menu->aboutToShow();
         Q_EMIT menu->aboutToShow(); // rebuilt, not appended to
@@ -548,12 +566,27 @@ TEST_F(MainWindowTest, PrintMenusListPlanNamesAndSayPrintingIsNotAvailable) {
             if (!item->isSeparator() && !item->menu())
                 names << PlanNameOf(item);
         EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size()) << "each plan once";
+
+        // the designer opens on the menu's category; a plan made there is listed afterwards
+        const QString made = QStringLiteral("菜单里建的方案-") + category;
+        EXPECT_FALSE(PlanNamesOf(menu).contains(made));
+        QString opened;
+        testing::OnNextModal<PlanDesigner>([&](PlanDesigner& designer) {
+            opened = designer.category() + u'/' + designer.planName();
+            m_dialogs.pushInput(made);
+            designer.NewPlan();
+            FieldTree* tree = designer.generalTab->fieldTree;
+            tree->setCurrentItem(tree->topLevelItem(0)->child(1));
+            designer.generalTab->addButton->click();
+            designer.SavePlan();
+            designer.closeButton->click();
+        });
         m_dialogs.clearCalls();
         items[0]->trigger();
-        ASSERT_EQ(m_dialogs.calls().size(), 1);
-        EXPECT_EQ(m_dialogs.calls()[0].caption, kQueryCaption);
-        EXPECT_EQ(m_dialogs.calls()[0].text, kPrintingUnavailable);
-        EXPECT_EQ(m_dialogs.calls()[0].icon, Dialogs::Icon::Information);
+        EXPECT_EQ(opened, category + u'/');
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("请输入新增打印方案的名称:")}); // and no message
+        Q_EMIT menu->aboutToShow();
+        EXPECT_TRUE(PlanNamesOf(menu).contains(made)) << category.toStdString();
     }
     QMenu* out = w.outTab->printButton->menu();
     EXPECT_EQ(out->actions().last()->text(), u"装箱单");

@@ -6,6 +6,7 @@
 #include "server/rdm.h"
 #include "widgets/fontscale.h"
 #include "widgets/helpkey.h"
+#include "windows/designer/showdesigner.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 
@@ -213,7 +214,9 @@ void InRecordWindow::onPalletsOpened() {
 
 void InRecordWindow::rebuildPrintMenu() {
     m_printMenu->clear();
-    m_printMenu->addAction(QStringLiteral("打印设计"), this, [] { SayPrintingUnavailable(); });
+    m_printMenu->addAction(QStringLiteral("打印设计"), this, [] {
+        ShowPlanDesigner(DetailModule().dt1, DetailModule().dt2, 0, {}, kPalletPrintCategory, {});
+    });
     m_printMenu->addSeparator();
     ClientDataSet& dt1 = DetailModule().dt1;
     OpenDataSet(dt1, QStringLiteral("select distinct(mc) from pp2 where lb='") + kPalletPrintCategory +

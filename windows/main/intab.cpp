@@ -6,6 +6,7 @@
 #include "mainhooks.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "windows/designer/showdesigner.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 #include "windows/queries/inlistquery.h"
@@ -168,7 +169,8 @@ void InTab::gridDoubleClicked() {
 }
 
 void InTab::fillPrintMenu(QMenu* menu) {
-    menu->addAction(QStringLiteral("打印设计"), this, &ShowPrintingUnavailable);
+    menu->addAction(QStringLiteral("打印设计"), this,
+                    [] { ShowPlanDesigner(rdm()->dt1, rdm()->dt2, 0, {}, kInListPrintCategory, {}); });
     menu->addSeparator();
     AddPlanItems(menu, rdm()->dt1, PlanNamesQuery(kInListPrintCategory, true),
                  [](const QString&) { ShowPrintingUnavailable(); });

@@ -7,6 +7,7 @@
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "widgets/fontscale.h"
+#include "windows/designer/showdesigner.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 #include "windows/queries/inlistquery.h"
@@ -244,7 +245,8 @@ void OutTab::search(int field, bool exact) {
 
 void OutTab::fillPrintMenu(QMenu* menu) {
     const auto unavailable = [](const QString&) { ShowPrintingUnavailable(); };
-    menu->addAction(QStringLiteral("打印设计"), this, &ShowPrintingUnavailable);
+    menu->addAction(QStringLiteral("打印设计"), this,
+                    [] { ShowPlanDesigner(rdm()->dt1, rdm()->dt2, 0, {}, kPackingListCategory, {}); });
     menu->addSeparator();
     AddPlanItems(menu, rdm()->dt1, PlanNamesQuery(kOutListPrintCategory, false), unavailable);
     menu->addSeparator();
