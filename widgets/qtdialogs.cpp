@@ -47,6 +47,12 @@ QMessageBox::StandardButtons toQt(Dialogs::Buttons buttons) {
     return QMessageBox::Ok;
 }
 
+// The program's texts break lines with CR, as the desktop's dialogs did; Qt's labels break at LF.
+QString shownText(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 // Counts a message as open for as long as this object lives, exceptions included.
 class OpenMessage {
 public:
@@ -62,7 +68,7 @@ private:
 } // namespace
 
 Dialogs::Answer QtDialogs::message(const QString& caption, const QString& text, Icon icon, Buttons buttons) {
-    QMessageBox box(toQt(icon), caption, text, toQt(buttons), dialogParent());
+    QMessageBox box(toQt(icon), caption, shownText(text), toQt(buttons), dialogParent());
     // The first button is the default one; Escape picks Cancel, or No when there is no Cancel.
     const bool yesNo = buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel;
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
@@ -91,7 +97,7 @@ Dialogs::Answer QtDialogs::message(const QString& caption, const QString& text, 
 }
 
 bool QtDialogs::timedMessage(const QString& caption, const QString& text, int milliseconds) {
-    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, dialogParent());
+    QMessageBox box(QMessageBox::Information, caption, shownText(text), QMessageBox::Ok, dialogParent());
     if (milliseconds > 0) {
         QTimer::singleShot(milliseconds, &box, [&box] { box.done(QMessageBox::Ok); });
     }
@@ -103,8 +109,8 @@ bool QtDialogs::timedMessage(const QString& caption, const QString& text, int mi
 std::optional<QString> QtDialogs::inputBox(const QString& caption, const QString& prompt,
                                            const QString& defaultText) {
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(dialogParent(), caption, shownText(prompt), QLineEdit::Normal,
+                                               defaultText, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 

@@ -93,6 +93,24 @@ TEST(QtDialogsTest, InputBoxReturnsTextOrNothing) {
     EXPECT_EQ(dialogs.inputBox("cap", "prompt", "dflt"), std::nullopt);
 }
 
+TEST(QtDialogsTest, CarriageReturnsBreakLines) {
+    QtDialogs dialogs;
+    QString shown;
+    whenModal([&shown](QWidget* modal) {
+        shown = qobject_cast<QInputDialog*>(modal)->labelText();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    dialogs.inputBox("cap", "格式:\r(说明)", {});
+    EXPECT_EQ(shown, QStringLiteral("格式:\n(说明)"));
+    whenModal([&shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message("cap", "第一行\r第二行\r\n第三行", Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+    EXPECT_EQ(shown, QStringLiteral("第一行\n第二行\n第三行"));
+}
+
 TEST(QtDialogsTest, FileFiltersInBothNotations) {
     EXPECT_EQ(QtFileFilter("Excel|*.xls;*.xlsx|All|*.*"), "Excel (*.xls *.xlsx);;All (*.*)");
     EXPECT_EQ(QtFileFilter("Plans (*.rpp)"), "Plans (*.rpp)");
