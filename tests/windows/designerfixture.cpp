@@ -5,6 +5,8 @@
 #include "windows/designer/generaltab.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -102,6 +104,15 @@ void DesignerTest::shoot(QWidget* window, const QString& name) {
         return;
     QDir().mkpath(folder);
     window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+void DesignerTest::shootScreen(const QString& name) {
+    const QString folder = qEnvironmentVariable("QADREX_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
 } // namespace qadrex::testing

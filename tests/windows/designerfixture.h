@@ -42,6 +42,8 @@ protected:
     QStringList messages() const;
     /** Saves a picture of a window when QADREX_SHOTS names a folder (for looking at the layout). */
     static void shoot(QWidget* window, const QString& name);
+    /** Saves a picture of the whole screen (popup menus included) the same way. */
+    static void shootScreen(const QString& name);
 
     ScriptedDialogs m_dialogs;
     ScopedDialogs m_scope{m_dialogs};
