@@ -1,7 +1,9 @@
 // The designer window: opening, loading, the modes and how it looks.
 
+#include "core/helppage.h"
 #include "designerfixture.h"
 #include "modalscript.h"
+#include "printers.h"
 #include "windows/designer/columneditor.h"
 #include "windows/designer/columnlist.h"
 #include "windows/designer/columnlistmenu.h"
@@ -12,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,6 +25,38 @@ namespace qadrex {
 namespace {
 
 using testing::DesignerTest;
+
+TEST_F(DesignerTest, OpeningMakesTheMacroTableAndKeysWork) {
+    testing::Execute(QStringLiteral("drop table pp2macro"));
+    QList<QUrl> opened;
+    const UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    auto designer = openDesigner(testing::kInCategory, QStringLiteral("库存清单"));
+    EXPECT_EQ(rows("select 1 from sysobjects where id=object_id('pp2macro')"), QStringList{"1"});
+    EXPECT_EQ(designer->windowTitle(), QStringLiteral("报表设计"));
+    EXPECT_EQ(designer->tabs->tabText(1), QStringLiteral("页面设置&&过滤条件"));
+    designer->activateWindow();
+    designer->tabs->setCurrentIndex(1);
+    // Enter in the page edits and lists moves on; the margins take digits and "." only
+    PageTab* page = designer->pageTab;
+    page->leftMarginEdit->clear();
+    page->leftMarginEdit->setFocus();
+    QTest::keyClicks(page->leftMarginEdit, QStringLiteral("x1.5-"));
+    EXPECT_EQ(page->leftMarginEdit->text(), QStringLiteral("1.5"));
+    QTest::keyClick(page->leftMarginEdit, Qt::Key_Return);
+    EXPECT_TRUE(page->rightMarginEdit->hasFocus());
+    page->paperList->setFocus();
+    QTest::keyClick(page->paperList, Qt::Key_Return);
+    EXPECT_FALSE(page->paperList->hasFocus());
+    EXPECT_TRUE(designer->isVisible());
+    QTest::keyClick(designer.get(), Qt::Key_F1);
+    SetUrlOpener(previous);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].toString().endsWith(QStringLiteral("FormCode=KEWMSfrmppm")));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
 
 // Pictures of every part for a person to look at (QADREX_SHOTS=<folder>, best on a real X display).
 TEST_F(DesignerTest, LooksOfEveryPart) {
