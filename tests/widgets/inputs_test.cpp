@@ -140,13 +140,17 @@ TEST(WindowSizeTest, DesignSizeGrowsWithTheFontAndTheLayout) {
     small.setPixelSize(12);
     QFont large = small;
     large.setPixelSize(24);
-    const QSize design(400, 300);
-    const QSize atSmall = ScaledSize(design, small);
-    const QSize atLarge = ScaledSize(design, large);
+    QWidget atSmall;
+    atSmall.setFont(small);
+    FitToFont(&atSmall, QSize(400, 300));
+    QWidget atLarge;
+    atLarge.setFont(large);
+    FitToFont(&atLarge, QSize(400, 300));
     EXPECT_GE(atSmall.width(), 400);
     EXPECT_GE(atSmall.height(), 300);
     EXPECT_GT(atLarge.width(), atSmall.width());
     EXPECT_GT(atLarge.height(), atSmall.height());
+    EXPECT_EQ(atLarge.minimumSize(), atLarge.maximumSize()); // fixed
 
     // a layout that needs more than the design size gets it
     QWidget window;
@@ -156,7 +160,6 @@ TEST(WindowSizeTest, DesignSizeGrowsWithTheFontAndTheLayout) {
     layout->addWidget(wide);
     FitToFont(&window, QSize(100, 40));
     EXPECT_GE(window.width(), wide->sizeHint().width());
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "columnlistmodel.h"
 #include "fieldtree.h"
-#include "widgets/windowsize.h"
+#include "widgets/fontscale.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -38,7 +38,7 @@ ColumnList::ColumnList(ColumnListModel* model, const void* owner, QWidget* paren
 
 void ColumnList::sizeColumns() {
     QHeaderView* header = horizontalHeader();
-    const double scale = FontScale(font()).width();
+    const double scale = FontScale(font());
     for (int column = 0; column < ColumnListModel::ColumnCount; ++column) {
         const int design = ColumnListModel::designWidth(column);
         if (design == 0) {
