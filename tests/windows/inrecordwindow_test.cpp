@@ -2,12 +2,10 @@
 
 #include "core/session.h"
 #include "dataset/clientdataset.h"
+#include "designerscript.h"
 #include "detailfixture.h"
-#include "modalscript.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
-#include "windows/designer/generaltab.h"
-#include "windows/designer/plandesigner.h"
 #include "windows/detail/detailwindow.h"
 #include "windows/detail/inrecordwindow.h"
 #include "windows/detail/photopage.h"
@@ -245,18 +243,9 @@ TEST_F(InRecordWindowTest, ButtonsAndPrintMenu) {
     m_dialogs.clearCalls();
     const QString made = QStringLiteral("托打印菜单里建的方案");
     QString opened;
-    testing::OnNextModal<PlanDesigner>([&](PlanDesigner& designer) {
-        opened = designer.category();
-        m_dialogs.pushInput(made);
-        designer.NewPlan();
-        FieldTree* tree = designer.generalTab->fieldTree;
-        tree->setCurrentItem(tree->topLevelItem(0)->child(1));
-        designer.generalTab->addButton->click();
-        designer.SavePlan();
-        designer.closeButton->click();
-    });
+    testing::MakePlanInNextDesigner(m_dialogs, made, opened);
     actions.at(0)->trigger();
-    EXPECT_EQ(opened, kPalletPrintCategory);
+    EXPECT_EQ(opened, kPalletPrintCategory + u'/');
     EXPECT_TRUE(messages().isEmpty());
     w->rebuildPrintMenu();
     QStringList listed;

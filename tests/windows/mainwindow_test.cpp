@@ -3,12 +3,10 @@
 
 #include "core/session.h"
 #include "dataset/clientdataset.h"
+#include "designerscript.h"
 #include "mainfixture.h"
-#include "modalscript.h"
 #include "server/rdm.h"
 #include "widgets/datepicker.h"
-#include "windows/designer/generaltab.h"
-#include "windows/designer/plandesigner.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 #include "windows/main/insearchtabs.h"
@@ -571,16 +569,7 @@ TEST_F(MainWindowTest, PrintMenusListPlanNamesAndOpenTheDesigner) {
         const QString made = QStringLiteral("菜单里建的方案-") + category;
         EXPECT_FALSE(PlanNamesOf(menu).contains(made));
         QString opened;
-        testing::OnNextModal<PlanDesigner>([&](PlanDesigner& designer) {
-            opened = designer.category() + u'/' + designer.planName();
-            m_dialogs.pushInput(made);
-            designer.NewPlan();
-            FieldTree* tree = designer.generalTab->fieldTree;
-            tree->setCurrentItem(tree->topLevelItem(0)->child(1));
-            designer.generalTab->addButton->click();
-            designer.SavePlan();
-            designer.closeButton->click();
-        });
+        testing::MakePlanInNextDesigner(m_dialogs, made, opened);
         m_dialogs.clearCalls();
         items[0]->trigger();
         EXPECT_EQ(opened, category + u'/');

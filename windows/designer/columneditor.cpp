@@ -5,7 +5,6 @@
 #include "core/dialogs.h"
 #include "fontpanel.h"
 #include "reports/columnkeys.h"
-#include "widgets/helpkey.h"
 #include "widgets/windowsize.h"
 
 #include <QApplication>
@@ -13,7 +12,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -55,15 +53,8 @@ void selectText(QComboBox* list, const QString& text) {
 } // namespace
 
 ColumnEditor::ColumnEditor(const PlanColumn& column, const QStringList& mergeChoices, QWidget* parent)
-    : QDialog(parent), m_column(column) {
+    : DesignerDialog(QStringLiteral("列字段编辑"), QStringLiteral("frmppmfield"), parent), m_column(column) {
     setObjectName(QStringLiteral("columnEditor"));
-    setWindowTitle(QStringLiteral("列字段编辑"));
-    setWindowFlag(Qt::WindowMinimizeButtonHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(9);
-    setFont(font);
-    InstallHelpKey(this, QStringLiteral("frmppmfield"));
     build();
     fill(mergeChoices);
     applySubtotalRule();
@@ -291,19 +282,9 @@ bool ColumnEditor::confirm() {
     return true;
 }
 
-void ColumnEditor::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QWidget* focused = focusWidget();
-    if (enter && focused != nullptr && !qobject_cast<QPushButton*>(focused)) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void ColumnEditor::changeEvent(QEvent* event) {
-    MinimizeApplicationWith(this, event);
-    QDialog::changeEvent(event);
+bool ColumnEditor::entersMoveOn(const QWidget* focused) const {
+    // The expression memo takes Enter as a new line itself; buttons are pressed by it.
+    return qobject_cast<const QPushButton*>(focused) == nullptr;
 }
 
 bool EditPlanColumn(PlanColumn& column, const QStringList& mergeChoices) {

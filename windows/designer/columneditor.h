@@ -1,8 +1,8 @@
 #pragma once
 
+#include "designerdialog.h"
 #include "reports/planrecords.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class QCheckBox;
@@ -20,7 +20,7 @@ class FontPanel;
  * The column field editor "列字段编辑": one plan column, field by field. What a column's kind
  * does not use is switched off; "确定(&Y)" checks the input and hands the column back.
  */
-class ColumnEditor : public QDialog {
+class ColumnEditor : public DesignerDialog {
     Q_OBJECT
 
 public:
@@ -57,8 +57,7 @@ public:
     QPushButton* closeButton = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool entersMoveOn(const QWidget* focused) const override;
 
 private:
     void build();

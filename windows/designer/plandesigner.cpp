@@ -5,13 +5,11 @@
 #include "fontpanel.h"
 #include "generaltab.h"
 #include "pagetab.h"
-#include "widgets/helpkey.h"
 #include "widgets/windowsize.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,15 +40,9 @@ QString fromStored(QString text) {
 
 PlanDesigner::PlanDesigner(ClientDataSet& workSet, ClientDataSet& planSet, Mode mode, int planKind,
                            QWidget* parent)
-    : QDialog(parent), m_work(workSet), m_plan(planSet), m_mode(mode), m_store(workSet, planSet, planKind) {
+    : DesignerDialog(QStringLiteral("报表设计"), QStringLiteral("frmppm"), parent), m_work(workSet),
+      m_plan(planSet), m_mode(mode), m_store(workSet, planSet, planKind) {
     setObjectName(QStringLiteral("planDesigner"));
-    setWindowTitle(QStringLiteral("报表设计"));
-    setWindowFlag(Qt::WindowMinimizeButtonHint);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(9);
-    setFont(font);
-    InstallHelpKey(this, QStringLiteral("frmppm"));
     build();
     if (m_mode == Mode::Attachment)
         switchToAttachmentMode();
@@ -303,20 +295,9 @@ FieldTreeData PlanDesigner::readFieldTree(const QString& category, const QString
     return data;
 }
 
-void PlanDesigner::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QWidget* focused = focusWidget();
-    if (enter &&
-        (qobject_cast<QLineEdit*>(focused) != nullptr || qobject_cast<QComboBox*>(focused) != nullptr)) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void PlanDesigner::changeEvent(QEvent* event) {
-    MinimizeApplicationWith(this, event);
-    QDialog::changeEvent(event);
+bool PlanDesigner::entersMoveOn(const QWidget* focused) const {
+    return qobject_cast<const QLineEdit*>(focused) != nullptr ||
+           qobject_cast<const QComboBox*>(focused) != nullptr;
 }
 
 } // namespace qadrex

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "columnrules.h"
+#include "designerdialog.h"
 #include "fieldtree.h"
 #include "reports/planrecords.h"
 #include "reports/planstore.h"
 #include "reports/reportquery.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -38,7 +37,7 @@ struct PlanExtras {
  * "自定义设置", "Excel宏语句" and "附属表设置" and the buttons for import, export and the check
  * are placed here for the pages that fill them; they reach the plan through the accessors below.
  */
-class PlanDesigner : public QDialog {
+class PlanDesigner : public DesignerDialog {
     Q_OBJECT
 
 public:
@@ -124,8 +123,7 @@ Q_SIGNALS:
     void aboutToSave();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool entersMoveOn(const QWidget* focused) const override;
 
 private:
     void build();
