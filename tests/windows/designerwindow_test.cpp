@@ -58,6 +58,32 @@ TEST_F(DesignerTest, OpeningMakesTheMacroTableAndKeysWork) {
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
 }
 
+TEST_F(DesignerTest, SwitchingCategoriesAndPlans) {
+    auto designer = openDesigner(testing::kInCategory, QStringLiteral("库存清单"));
+    ASSERT_FALSE(designer->columnModel().columns().isEmpty());
+    designer->categoryList->setCurrentText(testing::kPackingCategory);
+    EXPECT_EQ(designer->planList->currentIndex(), -1);
+    EXPECT_NE(designer->planList->findText(QStringLiteral("标准装箱单")), -1);
+    EXPECT_TRUE(designer->columnModel().columns().isEmpty());
+    EXPECT_EQ(designer->generalTab->fieldTree->topLevelItem(0)->text(0), QStringLiteral("主表( vwcc)"));
+
+    designer->planList->setCurrentText(QStringLiteral("标准装箱单"));
+    EXPECT_EQ(designer->columnModel().rowCount(), 9);
+    designer->generalTab->removeAllButton->click();
+    designer->refreshButton->click(); // unsaved changes are dropped
+    EXPECT_EQ(designer->columnModel().rowCount(), 9);
+
+    // "附属表" designs the attachment plans of the plan shown
+    QString attachment;
+    testing::OnNextModal<PlanDesigner>([&attachment](PlanDesigner& d) {
+        attachment = d.category() + u'/' + d.planName();
+        d.closeButton->click();
+    });
+    designer->attachmentButton->click();
+    EXPECT_EQ(attachment, QStringLiteral("装箱单/箱费用"));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
 // Pictures of every part for a person to look at (QADREX_SHOTS=<folder>, best on a real X display).
 TEST_F(DesignerTest, LooksOfEveryPart) {
     auto designer = openDesigner(testing::kInCategory, QStringLiteral("进仓托盘明细"));
