@@ -97,7 +97,11 @@ void WaitWindow::prepare(const QString& status, int steps, WaitAnimation kind) {
 }
 
 void WaitWindow::advance() {
-    m_done = qMin(m_done + 1, m_steps);
+    advanceTo(m_done + 1);
+}
+
+void WaitWindow::advanceTo(int done) {
+    m_done = qBound(0, done, m_steps);
     m_progressBar->setValue(m_done);
     m_counterLabel->setText(QString::number(m_done) + QLatin1Char('-') + QString::number(m_steps));
 }

@@ -36,6 +36,8 @@ public:
     void prepare(const QString& status, int steps, WaitAnimation kind);
     /** Counts one step done: bar + 1, counter "done-N". */
     void advance();
+    /** Shows `done` steps done (kept within 0..N): bar and counter "done-N". */
+    void advanceTo(int done);
 
     /** Steps done so far. */
     int done() const { return m_done; }

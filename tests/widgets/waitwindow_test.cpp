@@ -1,3 +1,4 @@
+#include "widgets/waitprogress.h"
 #include "widgets/waitwindow.h"
 
 #include <QApplication>
@@ -106,6 +107,47 @@ TEST_F(WaitWindowTest, DisablesOtherWindowsWhileShown) {
     FreeWaitWindow();
     EXPECT_TRUE(main.isEnabled());
     EXPECT_FALSE(alreadyOff.isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The wait-window sink with a clock the test moves.
+class SteppedProgress : public WaitWindowProgress {
+public:
+    qint64 now = 0;
+
+protected:
+    qint64 msSinceShown() const override { return now; }
+};
+
+TEST_F(WaitWindowTest, ProgressSinkShowsTheCountOncePerFrame) {
+    SteppedProgress sink;
+    sink.begin(QStringLiteral("正在收集数据..."), 5);
+    WaitWindow* w = WaitWindow::current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("正在收集数据..."));
+    EXPECT_EQ(w->counterLabel()->text(), QStringLiteral("0-5"));
+    EXPECT_EQ(w->animation()->kind(), WaitAnimation::CopyFiles);
+    sink.step();
+    sink.step();
+    EXPECT_EQ(w->counterLabel()->text(), QStringLiteral("0-5")) << "within one frame nothing repaints";
+    sink.now = WaitWindowProgress::kFrameMs;
+    sink.step();
+    EXPECT_EQ(w->counterLabel()->text(), QStringLiteral("3-5"));
+    EXPECT_EQ(w->progressBar()->value(), 3);
+    sink.now = 0;
+    sink.step();
+    EXPECT_EQ(w->counterLabel()->text(), QStringLiteral("3-5"));
+    sink.step(); // the last step always shows
+    EXPECT_EQ(w->counterLabel()->text(), QStringLiteral("5-5"));
+    sink.setStatus(QStringLiteral("正在生成Excel报表..."));
+    EXPECT_EQ(w->statusLabel()->text(), QStringLiteral("正在生成Excel报表..."));
+    sink.end();
+    EXPECT_EQ(WaitWindow::current(), nullptr);
+    sink.step(); // harmless once the window is gone
+    sink.end();
 }
 
 } // namespace
