@@ -464,14 +464,15 @@ QString Worksheet::valueTextAt(int row, int col) const {
     return {};
 }
 
-void Worksheet::mergeGroupCells(const std::vector<int>& groupSizes, int columnCode, int firstRow) {
+void Worksheet::mergeGroupCells(const std::vector<int>& groupSizes, int columnCode, int firstRow,
+                                bool keepCoveredValues) {
     const int col = columnCode - 64;
     if (col < 1 || col > kMaxColumns)
         return;
     int row = firstRow;
     for (int size : groupSizes) {
         if (size > 1 && row >= 1 && row + size - 1 <= kMaxRows)
-            merge({row, col, row + size - 1, col});
+            merge({row, col, row + size - 1, col}, keepCoveredValues);
         row += std::max(size, 0);
     }
 }

@@ -59,8 +59,10 @@ public:
     /** The selected range (A1 at first). */
     CellRect selection() const { return m_selection; }
 
-    /** MergeGroupCells: merges runs of rows in one column (`columnCode` = 64 + column). */
-    void mergeGroupCells(const std::vector<int>& groupSizes, int columnCode, int firstRow);
+    /** MergeGroupCells: merges runs of rows in one column (`columnCode` = 64 + column); with
+     * keepCoveredValues the covered cells keep their values (see merge). */
+    void mergeGroupCells(const std::vector<int>& groupSizes, int columnCode, int firstRow,
+                         bool keepCoveredValues = false);
 
     // --- model access used by Range, the evaluator and the writer ---
 
@@ -105,8 +107,10 @@ public:
     void setColumnWidth(const CellRect& rect, double width);
     /** Columns.AutoFit measured over the rectangle's rows. */
     void autoFitColumns(const CellRect& rect);
-    /** Merge; the upper-left value stays. */
-    void merge(const CellRect& rect);
+    /** Merge; the upper-left value stays and the others are cleared, unless keepCoveredValues: then
+     * the covered cells keep their values hidden under the merge (as a merge made with the format
+     * painter does), so formulas over the cells still see every value. */
+    void merge(const CellRect& rect, bool keepCoveredValues = false);
     /** Insert with shift down of blank cells the size of the rectangle. */
     void insertShiftDown(const CellRect& rect);
     /** EntireRow.Delete of rows first..last. */

@@ -64,7 +64,7 @@ bool Worksheet::anyMergeIn(const CellRect& rect) const {
     return false;
 }
 
-void Worksheet::merge(const CellRect& rect) {
+void Worksheet::merge(const CellRect& rect, bool keepCoveredValues) {
     if (rect.isSingleCell() || qint64(rect.rows()) * rect.columns() > 1'000'000)
         return;
     CellRect r = rect;
@@ -90,7 +90,7 @@ void Worksheet::merge(const CellRect& rect) {
                 m_mergeIndex[cellKey(row, col)] = int(m_merges.size() - 1);
     // Excel keeps only the upper-left value
     CellRect stored;
-    if (clipToStored(r, &stored)) {
+    if (!keepCoveredValues && clipToStored(r, &stored)) {
         for (int row = stored.top; row <= stored.bottom; ++row) {
             auto& cells = m_rows[std::size_t(row - 1)].cells;
             const int last = std::min(stored.right, int(cells.size()));

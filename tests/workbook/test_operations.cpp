@@ -168,6 +168,25 @@ TEST(Operations, MergeKeepsUpperLeftValueAndMergeGroupCellsMergesRuns) {
     EXPECT_EQ(ws.merges().size(), 2u);
 }
 
+TEST(Operations, MergeKeepingCoveredValuesLeavesThemToFormulas) {
+    Workbook book;
+    Worksheet& ws = book.worksheets(1);
+    ws.range("a1").select();
+    ws.pasteText(QStringLiteral("A\t1\r\nA\t2\r\nA\t3\r\nB\t4\r\nB\t5\r\n"));
+    ws.range("C1").setValue(QStringLiteral("=COUNTIF(A1:A5,\"A\")"));
+    ws.range("C2").setValue(QStringLiteral("=SUMIF(A1:A5,\"B\",B1:B5)"));
+    ws.mergeGroupCells({3, 2}, 64 + 1, 1, true);
+    EXPECT_TRUE(hasMerge(ws, "A1:A3"));
+    EXPECT_TRUE(hasMerge(ws, "A4:A5"));
+    EXPECT_EQ(ws.range("A2").valueText(), QStringLiteral("A"));
+    EXPECT_EQ(ws.range("C1").valueText(), QStringLiteral("3"));
+    EXPECT_EQ(ws.range("C2").valueText(), QStringLiteral("9"));
+    // the plain merge clears them, so the same formulas see one value per run
+    ws.mergeGroupCells({3, 2}, 64 + 1, 1);
+    EXPECT_EQ(ws.range("A2").valueText(), QString());
+    EXPECT_EQ(ws.range("C1").valueText(), QStringLiteral("1"));
+}
+
 TEST(Operations, FormatsFontsBordersAndAutoFit) {
     Workbook book;
     Worksheet& ws = book.worksheets(1);
