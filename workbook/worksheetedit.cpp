@@ -6,6 +6,7 @@
 #include "worksheet.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qadrex {
 
@@ -88,9 +89,13 @@ void Worksheet::merge(const CellRect& rect, bool keepCoveredValues) {
         for (int row = r.top; row <= r.bottom; ++row)
             for (int col = r.left; col <= r.right; ++col)
                 m_mergeIndex[cellKey(row, col)] = int(m_merges.size() - 1);
-    // Excel keeps only the upper-left value
+    // Excel keeps only the upper-left value; when that cell is empty, the first value in reading
+    // order moves into it instead
     CellRect stored;
     if (!keepCoveredValues && clipToStored(r, &stored)) {
+        const Cell* anchor = cellAt(r.top, r.left);
+        bool anchorEmpty = !anchor || anchor->kind == CellKind::Empty;
+        std::optional<Cell> moved;
         for (int row = stored.top; row <= stored.bottom; ++row) {
             auto& cells = m_rows[std::size_t(row - 1)].cells;
             const int last = std::min(stored.right, int(cells.size()));
@@ -98,8 +103,20 @@ void Worksheet::merge(const CellRect& rect, bool keepCoveredValues) {
                 if (row == r.top && col == r.left)
                     continue;
                 Cell& c = cells[std::size_t(col - 1)];
+                if (anchorEmpty && c.kind != CellKind::Empty)
+                    moved = c;
                 setKind(c, CellKind::Empty);
                 c.clearContents();
+                if (moved) {
+                    // the anchor's row may be this one: write it only once `c` is done with
+                    Cell& top = cellRef(r.top, r.left);
+                    setKind(top, moved->kind);
+                    top.text = moved->text;
+                    top.number = moved->number;
+                    top.arrayFormula = moved->arrayFormula;
+                    moved.reset();
+                    anchorEmpty = false;
+                }
             }
         }
     }

@@ -157,15 +157,22 @@ TEST(Operations, MergeKeepsUpperLeftValueAndMergeGroupCellsMergesRuns) {
     ws.range("a1", "C1").merge();
     EXPECT_EQ(ws.range("A1").valueText(), QStringLiteral("keep"));
     EXPECT_EQ(ws.range("B1").valueText(), QString());
+    // an empty upper-left cell takes the first value of the area, as Excel does
+    ws.range("E3").setValue(QStringLiteral("12"));
+    ws.range("F3").setValue(QStringLiteral("later"));
+    ws.range("a3", "F3").merge();
+    EXPECT_EQ(ws.range("A3").valueText(), QStringLiteral("12"));
+    EXPECT_EQ(ws.range("E3").valueText(), QString());
+    EXPECT_EQ(ws.range("F3").valueText(), QString());
     // runs 2, 3, 1 of column C (64 + 3) from row 6
     ws.mergeGroupCells({2, 3, 1}, 64 + 3, 6);
     EXPECT_TRUE(hasMerge(ws, "C6:C7"));
     EXPECT_TRUE(hasMerge(ws, "C8:C10"));
-    EXPECT_EQ(ws.merges().size(), 3u);
+    EXPECT_EQ(ws.merges().size(), 4u);
     // an overlapping merge takes the merged areas in
     ws.range("C7", "D8").merge();
     EXPECT_TRUE(hasMerge(ws, "C6:D10"));
-    EXPECT_EQ(ws.merges().size(), 2u);
+    EXPECT_EQ(ws.merges().size(), 3u);
 }
 
 TEST(Operations, MergeKeepingCoveredValuesLeavesThemToFormulas) {
