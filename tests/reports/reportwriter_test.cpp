@@ -6,6 +6,7 @@
 #include "core/system.h"
 #include "dataset/clientdataset.h"
 #include "printers.h"
+#include "reports/reportquery.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "writerfixture.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QMap>
 #include <cmath>
 
 namespace qadrex {
@@ -324,6 +326,112 @@ TEST_P(WriterTest, FailuresSayWhyOnlyWhenShown) {
     }
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_FALSE(QDir(m_dir.filePath(QStringLiteral("shown"))).exists()) << "no workbook was made";
+}
+
+TEST_P(WriterTest, EveryDemoPlanPrintsItsRows) {
+    const struct {
+        QString category;
+        QString filter;
+    } categories[] = {
+        {kInList, kInFilter},
+        {QStringLiteral("装箱单"),
+         QStringLiteral("xhid=") + QueryRows(QStringLiteral("select min(xhid) from vwcc")).value(0)},
+    };
+    int printed = 0;
+    for (const auto& c : categories) {
+        for (const QString& plan : QueryRows(QStringLiteral("select distinct mc from pp2 where lb='") +
+                                             c.category + QStringLiteral("' and dynamiced=0 order by mc"))) {
+            SCOPED_TRACE(plan.toStdString());
+            m_dialogs.clearCalls();
+            PrintOutcome outcome;
+            const QList<SheetReadBack> book = print(request(c.category, plan, c.filter), &outcome);
+            ASSERT_FALSE(book.isEmpty());
+            EXPECT_TRUE(messages().isEmpty()) << "a save to a file shows nothing";
+            for (const QString& note : outcome.notes)
+                EXPECT_TRUE(note.startsWith(kMacrosNotRunMessage)) << note.toStdString();
+            // the lister line closes the sheet
+            bool lister = false;
+            for (auto it = book[0].cells.begin(); it != book[0].cells.end(); ++it)
+                lister = lister || book[0].text(it.key()).startsWith(QStringLiteral("制表:"));
+            EXPECT_TRUE(lister);
+            ++printed;
+        }
+    }
+    EXPECT_GE(printed, 9);
+}
+
+// 进仓托盘明细: one row per pallet; the record's columns merge in the three modes, a count row and a
+// summary expression over the merged forwarder column, a macro, the tariff table below.
+TEST_P(WriterTest, PalletDetailPlanCountsEveryRowOfItsMergedColumns) {
+    const QString plan = QStringLiteral("进仓托盘明细");
+    ReportPage page;
+    ReportColumns columns;
+    QString errorText;
+    ASSERT_TRUE(BuildReportQuery({&rdm()->dt1, &rdm()->dt2, 0}, {kInList, plan, kInFilter, {}, {}, false},
+                                 page, columns, errorText));
+    ClientDataSet rows;
+    OpenDataSet(rows, page.sql);
+    const int n = rows.recordCount();
+    ASSERT_GT(n, 10);
+    QMap<QString, int> palletsOf;
+    QMap<QString, int> piecesOf;
+    QStringList merges;
+    QString runKey;
+    int runStart = 5;
+    for (int r = 0; r <= n; ++r) {
+        const QString jcbh = r < n ? rows.valueAt(r, rows.fieldIndex("jcbh")).toString() : QString();
+        if (r > 0 && (r == n || jcbh != runKey)) {
+            if (r + 4 > runStart)
+                for (const char* letter : {"B", "C", "D"})
+                    merges << QStringLiteral("%1%2:%1%3")
+                                  .arg(QString::fromLatin1(letter))
+                                  .arg(runStart)
+                                  .arg(r + 4);
+            runStart = r + 5;
+        }
+        runKey = jcbh;
+        if (r < n) {
+            const QString hd = rows.valueAt(r, rows.fieldIndex("hd")).toString();
+            ++palletsOf[hd];
+            piecesOf[hd] += rows.valueAt(r, rows.fieldIndex("dfd2")).toInt();
+        }
+    }
+    ASSERT_FALSE(merges.isEmpty());
+
+    PrintOutcome outcome;
+    const QList<SheetReadBack> book = print(request(kInList, plan, kInFilter), &outcome);
+    ASSERT_FALSE(book.isEmpty());
+    const SheetReadBack& s = book[0];
+    for (const QString& m : merges)
+        EXPECT_TRUE(s.merges.contains(m)) << m.toStdString();
+    // LastRow = N + 4 + 1: the count row, then the expression row
+    const int lastRow = n + 5;
+    EXPECT_EQ(s.text(QStringLiteral("A%1").arg(lastRow)), QStringLiteral("合计"));
+    QString counts = QStringLiteral("各货代票数:");
+    QString pieces = QStringLiteral("各货代件数:");
+    QStringList forwarders = palletsOf.keys();
+    std::sort(forwarders.begin(), forwarders.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString& hd : forwarders) {
+        counts += hd + u'x' + QString::number(palletsOf[hd]) + QStringLiteral("  ");
+        pieces += hd + u'x' + QString::number(piecesOf[hd]) + QStringLiteral("  ");
+    }
+    counts.chop(2);
+    EXPECT_EQ(s.text(QStringLiteral("A%1").arg(lastRow + 1)), counts);
+    EXPECT_TRUE(s.formula(QStringLiteral("A%1").arg(lastRow + 1))
+                    .toLower()
+                    .contains(QStringLiteral("countif(c5:c%1,").arg(n + 4)));
+    EXPECT_EQ(s.text(QStringLiteral("A%1").arg(lastRow + 2)), pieces);
+    // the formula column 已出件数 = 件数 - 库存件数 in every row, and its total
+    EXPECT_EQ(s.formula(QStringLiteral("K5")), QStringLiteral("F5-G5"));
+    EXPECT_EQ(s.formula(QStringLiteral("K%1").arg(n + 4)), QStringLiteral("F%1-G%1").arg(n + 4));
+    EXPECT_EQ(s.formula(QStringLiteral("K%1").arg(lastRow)).toLower(),
+              QStringLiteral("sum(k5:k%1)").arg(n + 4));
+    // the tariff table: right after the expression row, captions then its five rows
+    EXPECT_EQ(s.text(QStringLiteral("A%1").arg(lastRow + 4)), QStringLiteral("序号"));
+    EXPECT_EQ(s.text(QStringLiteral("B%1").arg(lastRow + 5)), QStringLiteral("仓储费"));
+    EXPECT_TRUE(s.text(QStringLiteral("A%1").arg(lastRow + 10)).startsWith(QStringLiteral("制表:")));
+    EXPECT_EQ(outcome.notes, QStringList{kMacrosNotRunMessage + QStringLiteral("冻结标题行")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, WriterTest, testing::WriterLinks(),

@@ -24,9 +24,7 @@ protected:
     QString m_python;
 
     void SetUp() override {
-        m_office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-        if (m_office.isEmpty())
-            m_office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        m_office = libreOfficeProgram();
         if (m_office.isEmpty())
             GTEST_SKIP() << "LibreOffice is not installed (scripts/deps.sh installs it)";
         m_python = pythonWithOpenpyxl();
@@ -38,33 +36,9 @@ protected:
     QJsonObject recalculated(const Workbook& book) {
         const QString path = m_dir.filePath(QStringLiteral("engine.xlsx"));
         EXPECT_TRUE(book.saveAs(path));
-        const QString stripped = m_dir.filePath(QStringLiteral("stripped.xlsx"));
-        QProcess strip;
-        strip.start(m_python, {QStringLiteral("-c"), QStringLiteral(R"(
-import re, sys, zipfile
-src, dst = sys.argv[1], sys.argv[2]
-with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as zout:
-    for item in zin.infolist():
-        data = zin.read(item.filename)
-        if item.filename.startswith('xl/worksheets/'):
-            text = data.decode('utf-8')
-            text = re.sub(r'(<f[^>]*>[^<]*</f>)<v>[^<]*</v>', r'\1', text)
-            data = text.encode('utf-8')
-        zout.writestr(item, data)
-)"),
-                               path, stripped});
-        EXPECT_TRUE(strip.waitForFinished(60000) && strip.exitCode() == 0);
-        QProcess lo;
-        lo.setWorkingDirectory(m_dir.path());
-        lo.start(m_office,
-                 {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                  QStringLiteral("-env:UserInstallation=file://") + m_dir.filePath(QStringLiteral("profile")),
-                  QStringLiteral("--convert-to"), QStringLiteral("xlsx:Calc MS Excel 2007 XML"),
-                  QStringLiteral("--outdir"), m_dir.filePath(QStringLiteral("out")), stripped});
-        EXPECT_TRUE(lo.waitForFinished(300000)) << "LibreOffice did not finish";
-        const QString converted = m_dir.filePath(QStringLiteral("out/stripped.xlsx"));
-        EXPECT_TRUE(QFile::exists(converted)) << lo.readAllStandardError().toStdString();
         QString error;
+        const QString converted = recalculateWithLibreOffice(path, m_dir.path(), &error);
+        EXPECT_FALSE(converted.isEmpty()) << error.toStdString();
         const QJsonObject doc = readBackXlsx(converted, &error);
         EXPECT_FALSE(doc.isEmpty()) << error.toStdString();
         return doc[QStringLiteral("sheets")].toArray()[0][QStringLiteral("cells")].toObject();

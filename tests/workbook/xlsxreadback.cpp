@@ -1,5 +1,8 @@
 #include "xlsxreadback.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
@@ -35,4 +38,58 @@ QJsonObject readBackXlsx(const QString& path, QString* error) {
         return {};
     }
     return doc.object();
+}
+
+QString libreOfficeProgram() {
+    QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty())
+        office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    return office;
+}
+
+QString recalculateWithLibreOffice(const QString& path, const QString& workDir, QString* error) {
+    const QString python = pythonWithOpenpyxl();
+    const QString office = libreOfficeProgram();
+    if (python.isEmpty() || office.isEmpty()) {
+        *error = QStringLiteral("python3 with openpyxl or LibreOffice not found");
+        return {};
+    }
+    const QDir dir(workDir);
+    QDir().mkpath(workDir);
+    const QString stripped = dir.filePath(QStringLiteral("stripped.xlsx"));
+    QProcess strip;
+    strip.start(python, {QStringLiteral("-c"), QStringLiteral(R"(
+import re, sys, zipfile
+src, dst = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        data = zin.read(item.filename)
+        if item.filename.startswith('xl/worksheets/'):
+            text = data.decode('utf-8')
+            text = re.sub(r'(<f[^>]*>[^<]*</f>)<v>[^<]*</v>', r'\1', text)
+            data = text.encode('utf-8')
+        zout.writestr(item, data)
+)"),
+                         path, stripped});
+    if (!strip.waitForFinished(60000) || strip.exitCode() != 0) {
+        *error = QString::fromUtf8(strip.readAllStandardError());
+        return {};
+    }
+    QProcess lo;
+    lo.setWorkingDirectory(workDir);
+    lo.start(office,
+             {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+              QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+              QStringLiteral("--convert-to"), QStringLiteral("xlsx:Calc MS Excel 2007 XML"),
+              QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), stripped});
+    if (!lo.waitForFinished(300000)) {
+        *error = QStringLiteral("LibreOffice did not finish");
+        return {};
+    }
+    const QString converted = dir.filePath(QStringLiteral("out/stripped.xlsx"));
+    if (!QFile::exists(converted)) {
+        *error = QString::fromUtf8(lo.readAllStandardError());
+        return {};
+    }
+    return converted;
 }

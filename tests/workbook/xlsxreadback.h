@@ -8,3 +8,13 @@ QJsonObject readBackXlsx(const QString& path, QString* error);
 
 /** The python interpreter that has openpyxl, or empty when there is none. */
 QString pythonWithOpenpyxl();
+
+/** The LibreOffice program, or empty when it is not installed. */
+QString libreOfficeProgram();
+
+/**
+ * Removes the cached values of every formula of an .xlsx file, lets LibreOffice open it (so it
+ * computes each formula itself) and save it again in workDir; returns the saved file, or empty
+ * with error set.
+ */
+QString recalculateWithLibreOffice(const QString& path, const QString& workDir, QString* error);
