@@ -31,27 +31,6 @@ const QString kInList = QStringLiteral("货代进仓列表打印");
 const QString kInFilter =
     QStringLiteral("jcrq between '2000-01-01' and '2100-12-31 23:59:59' and hdid in(1,3,4)");
 
-QString font(const SheetReadBack& s, const QString& address, const char* property) {
-    const QJsonValue v = s.cell(address)[QStringLiteral("font")].toObject()[QString::fromLatin1(property)];
-    return v.isDouble() ? QString::number(v.toDouble())
-           : v.isBool() ? (v.toBool() ? "true" : "false")
-                        : v.toString();
-}
-
-QString align(const SheetReadBack& s, const QString& address, const char* which) {
-    const QJsonValue v = s.cell(address)[QStringLiteral("align")].toObject()[QString::fromLatin1(which)];
-    return v.isBool() ? (v.toBool() ? "true" : "false") : v.toString();
-}
-
-QString numberFormat(const SheetReadBack& s, const QString& address) {
-    return s.cell(address)[QStringLiteral("numFmt")].toString();
-}
-
-bool framed(const SheetReadBack& s, const QString& address) {
-    const QJsonArray b = s.cell(address)[QStringLiteral("border")].toArray();
-    return b.size() == 4 && b[0].toString() == u"thin" && b[3].toString() == u"thin";
-}
-
 // The edge plan over its five rows (ids 1..5, groups A A A B B), with one head and one foot line.
 TEST_P(WriterTest, EdgePlanLaysOutEveryPartOfTheSheet) {
     PrintRequest r = request(kTestCategory, kEdgePlan);
@@ -68,12 +47,12 @@ TEST_P(WriterTest, EdgePlanLaysOutEveryPartOfTheSheet) {
 
     // a title of two lines: both lines in A1, wrapped, centred, 41 points high; merged across the table
     EXPECT_EQ(s.text("A1"), QStringLiteral("第一行\n第二行"));
-    EXPECT_EQ(align(s, "A1", "wrap"), "true");
-    EXPECT_EQ(align(s, "A1", "h"), "center");
+    EXPECT_EQ(s.align("A1", "wrap"), "true");
+    EXPECT_EQ(s.align("A1", "h"), "center");
     EXPECT_EQ(s.rows["1"].toObject()["height"].toDouble(), 41.0);
-    EXPECT_EQ(font(s, "A1", "name"), QStringLiteral("楷体_GB2312"));
-    EXPECT_EQ(font(s, "A1", "size"), "16");
-    EXPECT_EQ(font(s, "A1", "bold"), "true");
+    EXPECT_EQ(s.font("A1", "name"), QStringLiteral("楷体_GB2312"));
+    EXPECT_EQ(s.font("A1", "size"), "16");
+    EXPECT_EQ(s.font("A1", "bold"), "true");
     EXPECT_TRUE(s.merges.contains(QStringLiteral("A1:G1")));
     EXPECT_TRUE(s.hidden(2)) << "rows 2 and 3 are empty";
     EXPECT_EQ(s.text("A4"), QStringLiteral("客户:测试"));
@@ -83,11 +62,11 @@ TEST_P(WriterTest, EdgePlanLaysOutEveryPartOfTheSheet) {
     for (int c = 0; c < captions.size(); ++c) {
         const QString at = QChar(u'A' + c) + QStringLiteral("5");
         EXPECT_EQ(s.text(at), captions[c]) << at.toStdString();
-        EXPECT_EQ(font(s, at, "name"), QStringLiteral("黑体"));
-        EXPECT_EQ(font(s, at, "size"), "14");
-        EXPECT_EQ(font(s, at, "color"), QStringLiteral("FFFF0000"));
-        EXPECT_EQ(font(s, at, "bold"), "true");
-        EXPECT_EQ(font(s, at, "underline"), QStringLiteral("single"));
+        EXPECT_EQ(s.font(at, "name"), QStringLiteral("黑体"));
+        EXPECT_EQ(s.font(at, "size"), "14");
+        EXPECT_EQ(s.font(at, "color"), QStringLiteral("FFFF0000"));
+        EXPECT_EQ(s.font(at, "bold"), "true");
+        EXPECT_EQ(s.font(at, "underline"), QStringLiteral("single"));
     }
 
     // rows: numbers 1..5, cleaned values, a formula column copied down, formats and the column font
@@ -96,23 +75,23 @@ TEST_P(WriterTest, EdgePlanLaysOutEveryPartOfTheSheet) {
         const QString row = QString::number(6 + i);
         EXPECT_EQ(s.text("A" + row), QString::number(i + 1));
         EXPECT_EQ(s.text("D" + row), QString::number((i + 1) * 10));
-        EXPECT_EQ(numberFormat(s, "D" + row), QStringLiteral("0"));
-        EXPECT_EQ(numberFormat(s, "E" + row), QStringLiteral("0.00"));
-        EXPECT_EQ(font(s, "E" + row, "name"), QStringLiteral("Arial"));
-        EXPECT_EQ(font(s, "E" + row, "italic"), "true");
-        EXPECT_EQ(font(s, "E" + row, "color"), QStringLiteral("FF008000"));
+        EXPECT_EQ(s.numberFormat("D" + row), QStringLiteral("0"));
+        EXPECT_EQ(s.numberFormat("E" + row), QStringLiteral("0.00"));
+        EXPECT_EQ(s.font("E" + row, "name"), QStringLiteral("Arial"));
+        EXPECT_EQ(s.font("E" + row, "italic"), "true");
+        EXPECT_EQ(s.font("E" + row, "color"), QStringLiteral("FF008000"));
         EXPECT_EQ(s.formula("F" + row), QStringLiteral("D%1-E%1").arg(row));
         EXPECT_DOUBLE_EQ(s.text("F" + row).toDouble(), (i + 1) * 10 - (i + 1.5));
         EXPECT_EQ(s.text("G" + row), notes[i]) << "TAB, line breaks and quotes go, blanks are trimmed";
-        EXPECT_EQ(align(s, "G" + row, "wrap"), "true");
-        EXPECT_TRUE(framed(s, "A" + row) && framed(s, "G" + row));
+        EXPECT_EQ(s.align("G" + row, "wrap"), "true");
+        EXPECT_TRUE(s.framed("A" + row) && s.framed("G" + row));
     }
     EXPECT_EQ(s.text("B6"), QStringLiteral("甲"));
     // the group column merges its runs and still counts every row
     EXPECT_TRUE(s.merges.contains(QStringLiteral("C6:C8")));
     EXPECT_TRUE(s.merges.contains(QStringLiteral("C9:C10")));
-    EXPECT_EQ(align(s, "C6", "h"), "center");
-    EXPECT_EQ(align(s, "C9", "h"), "center");
+    EXPECT_EQ(s.align("C6", "h"), "center");
+    EXPECT_EQ(s.align("C9", "h"), "center");
 
     // total row, count row, expression row, foot line, then the lister line
     EXPECT_EQ(s.text("A11"), QStringLiteral("合计"));
@@ -120,15 +99,15 @@ TEST_P(WriterTest, EdgePlanLaysOutEveryPartOfTheSheet) {
     EXPECT_EQ(s.text("D11"), QStringLiteral("150"));
     EXPECT_EQ(s.formula("E11").toLower(), QStringLiteral("average(e6:e10)"));
     EXPECT_EQ(s.text("E11"), QStringLiteral("3.5"));
-    EXPECT_TRUE(framed(s, "G11"));
-    EXPECT_FALSE(framed(s, "A12"));
+    EXPECT_TRUE(s.framed("G11"));
+    EXPECT_FALSE(s.framed("A12"));
     EXPECT_EQ(s.formula("A12").toLower(),
               QStringLiteral("\"件数:ax\"&countif(c6:c10,\"a\")&\"  \"&\"bx\"&countif(c6:c10,\"b\")"));
     EXPECT_EQ(s.text("A12"), QStringLiteral("件数:Ax3  Bx2"));
-    EXPECT_EQ(font(s, "A12", "italic"), "true") << "the first tail line's font";
+    EXPECT_EQ(s.font("A12", "italic"), "true") << "the first tail line's font";
     EXPECT_EQ(s.text("A13"), QStringLiteral("数量:Ax60  Bx90  "));
     EXPECT_EQ(s.text("B13"), QString()) << "the expression's scratch cell is cleared";
-    EXPECT_EQ(font(s, "A13", "underline"), QStringLiteral("single")) << "the second tail line's font";
+    EXPECT_EQ(s.font("A13", "underline"), QStringLiteral("single")) << "the second tail line's font";
     EXPECT_EQ(s.text("A14"), QStringLiteral("备注:无"));
 
     // the attachment tables follow the foot line: 附表一 from column C, 附表二 from column A
@@ -136,7 +115,7 @@ TEST_P(WriterTest, EdgePlanLaysOutEveryPartOfTheSheet) {
     EXPECT_EQ(s.text("D16"), QStringLiteral("数量"));
     EXPECT_EQ(s.text("C17"), QStringLiteral("A"));
     EXPECT_EQ(s.text("D21"), QStringLiteral("50"));
-    EXPECT_TRUE(framed(s, "C17"));
+    EXPECT_TRUE(s.framed("C17"));
     EXPECT_EQ(s.text("A17"), QString());
     EXPECT_EQ(s.text("A23"), QStringLiteral("名称"));
     EXPECT_EQ(s.text("A24"), QStringLiteral("甲"));
@@ -145,12 +124,12 @@ TEST_P(WriterTest, EdgePlanLaysOutEveryPartOfTheSheet) {
     EXPECT_EQ(s.text("B29"), QStringLiteral("150"));
     // the fixed cell at [rows]+4 and the lister line moved down with them
     EXPECT_EQ(s.text("B30"), QStringLiteral("签字:"));
-    EXPECT_EQ(font(s, "B30", "bold"), "true");
-    EXPECT_EQ(font(s, "B30", "color"), QStringLiteral("FFFF0000")) << "255 is red in 0x00BBGGRR";
+    EXPECT_EQ(s.font("B30", "bold"), "true");
+    EXPECT_EQ(s.font("B30", "color"), QStringLiteral("FFFF0000")) << "255 is red in 0x00BBGGRR";
     EXPECT_EQ(s.text("A30"),
               QStringLiteral(
                   "制表:上海远航国际货运代理有限公司           审核：         制表时间:2008-03-05 14:07"));
-    EXPECT_EQ(font(s, "A30", "size"), "10");
+    EXPECT_EQ(s.font("A30", "size"), "10");
     EXPECT_EQ(book.size(), 2) << "sheet 2 held the attachment tables while they were built";
 
     // widths ("12", empty 8, autofit, the running-number column 4) as the file stores them, with
@@ -227,8 +206,8 @@ TEST_P(WriterTest, DocumentNumberLinesAreMergedAndRightAligned) {
     EXPECT_TRUE(s.merges.contains(QStringLiteral("A5:C5")));
     EXPECT_EQ(s.text("A4"), QStringLiteral("凯特拉仓储"));
     EXPECT_EQ(s.text("A5"), QStringLiteral("编号:CC0000042"));
-    EXPECT_EQ(align(s, "A4", "h"), "right");
-    EXPECT_EQ(align(s, "A5", "h"), "right");
+    EXPECT_EQ(s.align("A4", "h"), "right");
+    EXPECT_EQ(s.align("A5", "h"), "right");
     EXPECT_EQ(s.text("A6"), QStringLiteral("序号"));
 }
 

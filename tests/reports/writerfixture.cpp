@@ -1,60 +1,12 @@
 #include "writerfixture.h"
 
-#include "../workbook/xlsxreadback.h"
 #include "core/session.h"
 #include "dataset/clientdataset.h"
 #include "reports/planstore.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 
-#include <QJsonArray>
-
 namespace qadrex::testing {
-
-QString SheetReadBack::text(const QString& address) const {
-    const QJsonObject c = cell(address);
-    const QJsonValue v =
-        c.contains(QStringLiteral("formula")) ? c[QStringLiteral("cached")] : c[QStringLiteral("value")];
-    if (v.isDouble())
-        return QString::number(v.toDouble(), 'g', 15);
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    return v.toString();
-}
-
-QString SheetReadBack::formula(const QString& address) const {
-    QString f = cell(address)[QStringLiteral("formula")].toString();
-    if (f.startsWith(u'='))
-        f.remove(0, 1);
-    return f;
-}
-
-QJsonObject SheetReadBack::cell(const QString& address) const {
-    return cells[address].toObject();
-}
-
-bool SheetReadBack::hidden(int row) const {
-    return rows[QString::number(row)].toObject()[QStringLiteral("hidden")].toBool();
-}
-
-QList<SheetReadBack> ReadWorkbook(const QString& path) {
-    QString error;
-    const QJsonObject doc = readBackXlsx(path, &error);
-    EXPECT_FALSE(doc.isEmpty()) << error.toStdString();
-    QList<SheetReadBack> sheets;
-    for (const QJsonValue& s : doc[QStringLiteral("sheets")].toArray()) {
-        const QJsonObject o = s.toObject();
-        SheetReadBack sheet;
-        sheet.cells = o[QStringLiteral("cells")].toObject();
-        for (const QJsonValue& m : o[QStringLiteral("merges")].toArray())
-            sheet.merges << m.toString();
-        sheet.rows = o[QStringLiteral("rows")].toObject();
-        sheet.widths = o[QStringLiteral("widths")].toObject();
-        sheet.page = o[QStringLiteral("page")].toObject();
-        sheets << sheet;
-    }
-    return sheets;
-}
 
 namespace {
 

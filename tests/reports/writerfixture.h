@@ -3,36 +3,16 @@
 // The report writer against a real appserver: scripted dialogs, a private report folder, an opener
 // that records the files it is given, and the written workbook read back with openpyxl.
 
+#include "../workbook/sheetreadback.h"
 #include "core/scripteddialogs.h"
 #include "reportfixture.h"
 #include "reports/reportprint.h"
 
-#include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace qadrex::testing {
-
-/** One sheet of a workbook read back: cells by address, merges, rows, widths and page setup. */
-struct SheetReadBack {
-    QJsonObject cells;
-    QStringList merges;
-    QJsonObject rows;
-    QJsonObject widths;
-    QJsonObject page;
-
-    /** The value of a cell (its cached value for a formula), as text; "" when empty. */
-    QString text(const QString& address) const;
-    /** The formula of a cell without its "=", "" when the cell holds none. */
-    QString formula(const QString& address) const;
-    /** A cell's entry: type, numFmt, font, border, align, value/formula/cached. */
-    QJsonObject cell(const QString& address) const;
-    bool hidden(int row) const;
-};
-
-/** The sheets of a written workbook, read back with python3-openpyxl. */
-QList<SheetReadBack> ReadWorkbook(const QString& path);
 
 class WriterTest : public ::testing::TestWithParam<LinkSetup> {
 protected:

@@ -1,9 +1,11 @@
 // The warehouse-in detail window against the demo database of a real appserver.
 
+#include "../workbook/sheetreadback.h"
 #include "core/session.h"
 #include "dataset/clientdataset.h"
 #include "designerscript.h"
 #include "detailfixture.h"
+#include "reports/reportprint.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "windows/detail/detailwindow.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <cmath>
 
 namespace qadrex {
@@ -235,10 +238,6 @@ TEST_F(InRecordWindowTest, ButtonsAndPrintMenu) {
             EXPECT_EQ(actions.at(i + 2)->text(), plans.at(i));
     }
     const QList<QAction*> actions = w->printMenu()->actions();
-    if (actions.size() > 2) {
-        actions.at(2)->trigger();
-        EXPECT_EQ(messages(), QStringList{kPrintingNotAvailable});
-    }
     // "打印设计" opens the designer on the pallet plans; a plan made there is listed afterwards
     m_dialogs.clearCalls();
     const QString made = QStringLiteral("托打印菜单里建的方案");
@@ -252,6 +251,37 @@ TEST_F(InRecordWindowTest, ButtonsAndPrintMenu) {
     for (QAction* action : w->printMenu()->actions())
         listed << action->text();
     EXPECT_TRUE(listed.contains(made));
+
+    m_dialogs.clearCalls();
+    // a plan item prints the pallets as listed, under one head line of the record
+    QTemporaryDir reports;
+    SetReportFolder(reports.path());
+    QStringList openedFiles;
+    const ReportOpener previous = SetReportOpener([&openedFiles](const QString& path) {
+        openedFiles << path;
+        return true;
+    });
+    // the menu was rebuilt above: take the first demo plan's item from the menu as it is now
+    ASSERT_FALSE(plans.isEmpty());
+    QAction* firstPlan = nullptr;
+    for (QAction* action : w->printMenu()->actions())
+        if (action->text() == plans.at(0))
+            firstPlan = action;
+    ASSERT_NE(firstPlan, nullptr);
+    firstPlan->trigger();
+    SetReportOpener(previous);
+    SetReportFolder(QString());
+    ASSERT_EQ(openedFiles.size(), 1) << messages().join(u'|').toStdString();
+    const QList<testing::SheetReadBack> book = testing::ReadWorkbook(openedFiles[0]);
+    ASSERT_FALSE(book.isEmpty());
+    const testing::SheetReadBack& s = book[0];
+    EXPECT_EQ(s.text("A4"), QStringLiteral("进仓编号:") + w->fields().text(QStringLiteral("jcbh")) +
+                                QStringLiteral("   送货单位:") + w->fields().text(QStringLiteral("hz")));
+    const QStringList pallets =
+        column(QStringLiteral("select th from jchw where jcid=%1 order by th").arg(jcid));
+    for (int i = 0; i < pallets.size(); ++i)
+        EXPECT_EQ(s.text(QStringLiteral("A%1").arg(6 + i)), pallets[i]);
+    EXPECT_EQ(s.text(QStringLiteral("A%1").arg(6 + pallets.size())), QStringLiteral("合计"));
     w->close();
     execute(QStringLiteral("delete from pp1 where mc='") + made + u'\'');
     execute(QStringLiteral("delete from pp2 where mc='") + made + u'\'');

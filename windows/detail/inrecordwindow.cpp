@@ -9,6 +9,7 @@
 #include "windows/designer/showdesigner.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
+#include "windows/print/windowprint.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -231,11 +232,14 @@ void InRecordWindow::rebuildPrintMenu() {
 }
 
 void InRecordWindow::onPlanChosen(const QString& plan) {
-    Q_UNUSED(plan);
     ClientDataSet& db2 = DetailModule().db2;
     if (!db2.isOpen() || db2.isEmpty())
         return;
-    SayPrintingUnavailable();
+    PrintRequest request = WindowPrintRequest(kPalletPrintCategory, plan);
+    request.headLines = {QStringLiteral("进仓编号:") + m_fields->text(QStringLiteral("jcbh")) +
+                         QStringLiteral("   送货单位:") + m_fields->text(QStringLiteral("hz"))};
+    request.sourceSet = &db2; // the pallets as listed
+    PrintFromWindow(request);
 }
 
 void InRecordWindow::done(int result) {

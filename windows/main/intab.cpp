@@ -1,6 +1,7 @@
 #include "intab.h"
 
 #include "core/session.h"
+#include "core/text.h"
 #include "insearchtabs.h"
 #include "listparts.h"
 #include "mainhooks.h"
@@ -9,6 +10,7 @@
 #include "windows/designer/showdesigner.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
+#include "windows/print/windowprint.h"
 #include "windows/queries/inlistquery.h"
 #include "windows/queries/sqltext.h"
 
@@ -173,7 +175,14 @@ void InTab::fillPrintMenu(QMenu* menu) {
                     [] { ShowPlanDesigner(rdm()->dt1, rdm()->dt2, 0, {}, kInListPrintCategory, {}); });
     menu->addSeparator();
     AddPlanItems(menu, rdm()->dt1, PlanNamesQuery(kInListPrintCategory, true),
-                 [](const QString&) { ShowPrintingUnavailable(); });
+                 [this](const QString& plan) { printList(plan); });
+}
+
+void InTab::printList(const QString& plan) {
+    // exactly what the list shows, a search included
+    PrintRequest request = WindowPrintRequest(kInListPrintCategory, plan);
+    request.masterFilter = ExtractWhere(rdm()->dy1.commandText());
+    PrintFromWindow(request);
 }
 
 } // namespace qadrex

@@ -68,6 +68,8 @@ public:
     void gridDoubleClicked();
     /** Rebuilds the list-print menu. */
     void fillPrintMenu(QMenu* menu);
+    /** Prints the listed records with a plan of 货代进仓列表打印. */
+    void printList(const QString& plan);
 
 Q_SIGNALS:
     /** Panel 1 text after the list was filled. */

@@ -10,6 +10,8 @@
 #include "windows/designer/showdesigner.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
+#include "windows/print/packinglist.h"
+#include "windows/print/windowprint.h"
 #include "windows/queries/inlistquery.h"
 #include "windows/queries/outlistqueries.h"
 
@@ -244,14 +246,30 @@ void OutTab::search(int field, bool exact) {
 }
 
 void OutTab::fillPrintMenu(QMenu* menu) {
-    const auto unavailable = [](const QString&) { ShowPrintingUnavailable(); };
     menu->addAction(QStringLiteral("打印设计"), this,
                     [] { ShowPlanDesigner(rdm()->dt1, rdm()->dt2, 0, {}, kPackingListCategory, {}); });
     menu->addSeparator();
-    AddPlanItems(menu, rdm()->dt1, PlanNamesQuery(kOutListPrintCategory, false), unavailable);
+    AddPlanItems(menu, rdm()->dt1, PlanNamesQuery(kOutListPrintCategory, false),
+                 [this](const QString& plan) { printList(plan); });
     menu->addSeparator();
     QMenu* packing = menu->addMenu(QStringLiteral("装箱单"));
-    AddPlanItems(packing, rdm()->dt1, PlanNamesQuery(kPackingListCategory, false), unavailable);
+    AddPlanItems(packing, rdm()->dt1, PlanNamesQuery(kPackingListCategory, false), &PrintPackingList);
+}
+
+void OutTab::printList(const QString& plan) {
+    ClientDataSet& containers = rdm()->dy2;
+    // the print walks a copy of the list; the lines of the current container stay as they are
+    containers.setAfterScroll(nullptr);
+    struct Reattach {
+        OutTab* tab;
+        ClientDataSet& containers;
+        ~Reattach() {
+            containers.setAfterScroll([t = tab](ClientDataSet& d) { t->LoadContainerLines(d); });
+        }
+    } reattach{this, containers};
+    PrintRequest request = WindowPrintRequest(kOutListPrintCategory, plan);
+    request.sourceSet = &containers;
+    PrintFromWindow(request);
 }
 
 } // namespace qadrex

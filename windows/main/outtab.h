@@ -74,6 +74,8 @@ public:
     void search(int field, bool exact);
     /** Rebuilds the list-print menu. */
     void fillPrintMenu(QMenu* menu);
+    /** Prints the container list as it stands with a plan of 货代出仓列表打印. */
+    void printList(const QString& plan);
 
 Q_SIGNALS:
     /** Panel 1 text after the list was filled. */
