@@ -12,6 +12,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QUrl>
 
 namespace qadrex {
@@ -96,11 +97,15 @@ void hideEmptySecondRow(report::ReportJob& job) {
 
 void finish(report::ReportJob& job) {
     const PrintRequest& request = job.request;
+    QElapsedTimer clock;
+    clock.start();
     if (job.savesToFile()) {
         QString error;
         if (!job.book.saveAs(request.saveFile, &error))
             throw WorkbookError(kReportNotSavedMessage + request.saveFile + u' ' + error);
         job.outcome.file = request.saveFile;
+        if (request.timings)
+            request.timings->write += clock.nsecsElapsed();
     } else {
         job.book.setOpenFileHook(opener());
         const ShowResult shown = job.book.show(ReportFolder(), request.category, request.planName);

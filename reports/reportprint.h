@@ -30,6 +30,20 @@ inline const QString kReportSavedMessage = QStringLiteral("报表已保存到: "
 /** Said when a shown report could not be saved, followed by the file and the reason. */
 inline const QString kReportNotSavedMessage = QStringLiteral("报表文件保存失败: ");
 
+/** Where a print's time went, in nanoseconds; filled when a caller asks (benchmarks). */
+struct ReportTimings {
+    /** The plan read, the query built and run. */
+    qint64 query = 0;
+    /** The rows read from the dataset and cleaned, the counts and merge runs collected. */
+    qint64 rows = 0;
+    /** The rows written into the sheet's cells. */
+    qint64 paste = 0;
+    /** Everything else of the sheets: formats, formulas, merges, attachment tables. */
+    qint64 format = 0;
+    /** The file written. */
+    qint64 write = 0;
+};
+
 /** What PrintReport is asked to print, in the order of its arguments. */
 struct PrintRequest {
     /** Condition on the master view; also fills "[masterwhere]". */
@@ -64,6 +78,8 @@ struct PrintRequest {
     ProgressSink* progress = nullptr;
     /** Time on the lister line; invalid: now. */
     QDateTime printedAt;
+    /** When set, receives where the time went. */
+    ReportTimings* timings = nullptr;
 };
 
 /** Why a print built nothing. */

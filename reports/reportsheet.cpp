@@ -12,6 +12,7 @@
 #include "sheetrows.h"
 #include "sheettext.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 namespace qadrex::report {
@@ -79,6 +80,8 @@ void writeTitleCell(Worksheet& sheet, const QString& title) {
 
 int BuildReportSheet(ReportJob& job, const SheetRequest& sheet) {
     const PrintRequest& request = job.request;
+    QElapsedTimer clock;
+    clock.start();
     job.failure = PrintFailure::None;
     job.failureReason.clear();
 
@@ -116,6 +119,9 @@ int BuildReportSheet(ReportJob& job, const SheetRequest& sheet) {
         OpenDataSet(rows, sql);
     }
     const int n = rows.recordCount();
+    const qint64 queried = clock.nsecsElapsed();
+    if (request.timings)
+        request.timings->query += queried;
     if (n < 1) {
         if (!sheet.attachment && !job.savesToFile())
             AppMessage(kNoRowsMessage, Dialogs::Icon::Information);
@@ -150,7 +156,9 @@ int BuildReportSheet(ReportJob& job, const SheetRequest& sheet) {
     pasteAt(
         ws, 1,
         HeadBlock(title, sheet.headLines, CaptionRow(job.page.captions, g.S == 1, request.englishCaptions)));
+    const qint64 beforeRows = clock.nsecsElapsed();
     const RowLists lists = PasteRows(job, g, fromSource);
+    const qint64 rowsTook = clock.nsecsElapsed() - beforeRows;
     QStringList countLines;
     for (qsizetype q = 0; q < columns.countColumns.size(); ++q)
         countLines << CountLine(columns.countCaptions.value(q),
@@ -177,6 +185,8 @@ int BuildReportSheet(ReportJob& job, const SheetRequest& sheet) {
     WriteSummaryExpressions(job, g, lists);
     ClearMergedValues(job, g, lists);
     AddPlanMacros(job, g);
+    if (request.timings)
+        request.timings->format += clock.nsecsElapsed() - queried - rowsTook;
     return g.lastRow() + g.F + g.K + g.E + 1;
 }
 

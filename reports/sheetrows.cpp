@@ -7,6 +7,7 @@
 #include "reportjob.h"
 #include "sheettext.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 
 namespace qadrex::report {
@@ -64,6 +65,11 @@ RowLists PasteRows(ReportJob& job, const SheetGeometry& g, bool fromSource) {
 
     Worksheet& sheet = *job.sheet;
     const bool showProgress = !job.savesToFile();
+    ReportTimings* timings = job.request.timings;
+    QElapsedTimer clock;
+    qint64 pasting = 0;
+    if (timings)
+        clock.start();
     QStringList values;
     QString line;
     for (int r = 0; r < g.N; ++r) {
@@ -72,8 +78,11 @@ RowLists PasteRows(ReportJob& job, const SheetGeometry& g, bool fromSource) {
             values.append(f < 0 ? QString() : StripControlChars(Field(&rows, f, r).asString()));
         DataLine(line, g.S == 1 ? r + 1 : 0, values);
         const int row = g.firstDataRow() + r;
+        const qint64 before = timings ? clock.nsecsElapsed() : 0;
         sheet.setSelection({row, 1, row, 1});
         sheet.pasteText(line);
+        if (timings)
+            pasting += clock.nsecsElapsed() - before;
 
         for (std::size_t q = 0; q < lists.counts.size(); ++q)
             lists.counts[q].add(values.value(columns.countColumns.at(qsizetype(q))));
@@ -84,6 +93,10 @@ RowLists PasteRows(ReportJob& job, const SheetGeometry& g, bool fromSource) {
             job.progress.step();
     }
     lists.merges.finish();
+    if (timings) {
+        timings->paste += pasting;
+        timings->rows += clock.nsecsElapsed() - pasting;
+    }
     return lists;
 }
 

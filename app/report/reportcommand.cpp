@@ -94,6 +94,7 @@ int print(const ReportCommandOptions& options, StreamDialogs& dialogs, QTextStre
     request.workSet = &rdm()->dt1;
     request.planSet = &rdm()->dt2;
     request.saveFile = options.output;
+    request.timings = options.timings;
     PrintOutcome outcome;
     if (!PrintReport(request, &outcome)) {
         if (!dialogs.said.contains(outcome.reason))

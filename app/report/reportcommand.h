@@ -7,6 +7,8 @@ class QTextStream;
 
 namespace qadrex {
 
+struct ReportTimings;
+
 /** What qadrex-report is asked to do. */
 struct ReportCommandOptions {
     QString host = QStringLiteral("127.0.0.1");
@@ -26,6 +28,8 @@ struct ReportCommandOptions {
     QStringList params;
     /** The .xlsx file to write. */
     QString output;
+    /** When set, receives where the print's time went (benchmarks). */
+    ReportTimings* timings = nullptr;
 };
 
 /** qadrex-report's exit codes. */
