@@ -252,6 +252,24 @@ TEST_P(WriterTest, ShownReportIsSavedInTheReportFolderAndOpened) {
     EXPECT_EQ(m_dialogs.calls()[0].icon, Dialogs::Icon::Information);
 }
 
+TEST_P(WriterTest, FunctionsLeftForExcelAreNamedOnce) {
+    PrintRequest r = request(kTestCategory, testing::kUncomputedPlan);
+    PrintOutcome outcome;
+    const QList<SheetReadBack> book = print(r, &outcome);
+    ASSERT_FALSE(book.isEmpty());
+    EXPECT_EQ(book[0].formula("C5"), QStringLiteral("STDEV(A5,B5)"));
+    EXPECT_EQ(book[0].text("C5"), QString()) << "no cached value for Excel to trust";
+    EXPECT_EQ(outcome.notes, QStringList{kUncomputedFunctionsMessage + QStringLiteral("STDEV")});
+    EXPECT_TRUE(messages().isEmpty());
+
+    r.saveFile.clear();
+    ASSERT_TRUE(PrintReport(r, &outcome));
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls()[0].text, kUncomputedFunctionsMessage + QStringLiteral("STDEV"));
+    EXPECT_EQ(m_dialogs.calls()[0].icon, Dialogs::Icon::Information);
+    EXPECT_TRUE(outcome.notes.isEmpty());
+}
+
 TEST_P(WriterTest, FailuresSayWhyOnlyWhenShown) {
     const struct {
         const char* name;

@@ -132,6 +132,14 @@ void EnsureTestPlans() {
     plain.fixedLines = {
         {QString(), QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("第三行"), QString(), 1}};
     store.savePlan(plain, 0);
+
+    PlanColumn spread = column(QStringLiteral("efd1"), QStringLiteral("离散"));
+    spread.kind = 6;
+    spread.expression = QStringLiteral("=STDEV([qty],[wt])");
+    store.savePlan(plan(kUncomputedPlan, 0,
+                        {column(QStringLiteral("qty"), QStringLiteral("数量")),
+                         column(QStringLiteral("wt"), QStringLiteral("重量")), spread}),
+                   0);
 }
 
 void WriterTest::SetUp() {

@@ -42,6 +42,9 @@ inline const QString kEdgePlan = QStringLiteral("边界表");
 /** A plan without title, with a fixed cell in row 3. */
 inline const QString kPlainPlan = QStringLiteral("无标题");
 
+/** A plan whose formula column uses a function the workbook engine does not compute. */
+inline const QString kUncomputedPlan = QStringLiteral("未算函数");
+
 /** Creates table wtest, its category and the test plans on the connected server, once per server. */
 void EnsureTestPlans();
 
