@@ -27,18 +27,22 @@ Range columnRange(Worksheet& sheet, int column, int top, int bottom) {
 
 } // namespace
 
-void ApplyPlanFont(const Range& range, const QString& planFontText) {
-    const PlanFont font = ParsePlanFontText(planFontText);
+void ApplyFont(const Range& range, const PlanFont& font, std::uint32_t color) {
     Font f = range.font();
     f.setName(font.name);
     f.setSize(font.size);
-    f.setColor(spreadsheetColor(font.color));
+    f.setColor(color);
     if (font.bold)
         f.setBold(true);
     if (font.underline)
         f.setUnderline(true);
     if (font.italic)
         f.setItalic(true);
+}
+
+void ApplyPlanFont(const Range& range, const QString& planFontText) {
+    const PlanFont font = ParsePlanFontText(planFontText);
+    ApplyFont(range, font, spreadsheetColor(font.color));
 }
 
 void FormatColumns(ReportJob& job, const SheetGeometry& g) {

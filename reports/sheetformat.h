@@ -4,10 +4,12 @@
 // formats and alignment (before the rows), title and frame, fonts, and widths, merges and wrapping.
 
 #include <QString>
+#include <cstdint>
 
 namespace qadrex {
 
 class Range;
+struct PlanFont;
 
 namespace report {
 
@@ -15,6 +17,9 @@ struct ReportJob;
 struct RowLists;
 struct SheetGeometry;
 struct SheetRequest;
+
+/** Sets a range's font name, size and colour (0x00BBGGRR), then each style the font has. */
+void ApplyFont(const Range& range, const PlanFont& font, std::uint32_t color);
 
 /** Sets a range's font from plan font text ("黑体;14;clRed;粗体下划线"), one property at a time. */
 void ApplyPlanFont(const Range& range, const QString& planFontText);

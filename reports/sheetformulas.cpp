@@ -4,6 +4,7 @@
 #include "planfont.h"
 #include "protocol/errors.h"
 #include "reportjob.h"
+#include "sheetformat.h"
 #include "sheetrows.h"
 #include "workbook/workbookerror.h"
 
@@ -103,17 +104,9 @@ void WriteFixedCells(ReportJob& job, const SheetGeometry& g) {
         const QString fontText = columns.fixedFonts.value(q);
         if (fontText.isEmpty())
             continue;
+        // the cell font text holds the colour as the spreadsheet takes it
         const PlanFont font = ParseCellFontText(fontText);
-        Font f = target.font();
-        f.setName(font.name);
-        f.setSize(font.size);
-        f.setColor(std::uint32_t(font.color));
-        if (font.bold)
-            f.setBold(true);
-        if (font.italic)
-            f.setItalic(true);
-        if (font.underline)
-            f.setUnderline(true);
+        ApplyFont(target, font, std::uint32_t(font.color));
     }
 }
 
