@@ -136,7 +136,11 @@ QString CreateMacroTable() {
 }
 
 QString InsertMacro(int planId, const QString& name, const QString& text) {
-    return QStringLiteral("insert into pp2macro(pp2id,mc,macro) values(") + n(planId) + u',' + Literal(name) +
+    return InsertMacro(n(planId), name, text);
+}
+
+QString InsertMacro(const QString& planKey, const QString& name, const QString& text) {
+    return QStringLiteral("insert into pp2macro(pp2id,mc,macro) values(") + planKey + u',' + Literal(name) +
            u',' + Literal(text) + u')';
 }
 
@@ -216,37 +220,51 @@ QString InsertColumn(const PlanIdentity& plan, const PlanColumn& c) {
            values.join(u',') + u')';
 }
 
-QString InsertHeader(const PlanIdentity& plan, const PlanHeader& h) {
-    const QStringList values{Literal(plan.category),
-                             Literal(plan.name),
-                             n(h.paper),
-                             n(h.orientation),
-                             n(h.leftMargin),
-                             n(h.rightMargin),
-                             n(h.topMargin),
-                             n(h.bottomMargin),
-                             Literal(h.orderKeys),
-                             Literal(h.orderCaptions),
-                             flag(h.rowNumbers),
-                             n(h.detailList),
-                             Literal(h.detailCondition),
-                             Literal(h.masterCondition),
-                             Literal(h.captionFont),
-                             Literal(h.headFont),
-                             Literal(h.summaryFont),
-                             Literal(h.groupKeys),
-                             flag(h.onlyDetailed),
-                             n(h.masterDisplay),
-                             Literal(h.title),
-                             n(plan.kind),
-                             n(h.parentPlanId),
-                             Literal(h.ownSql)};
-    return QStringLiteral(
-               "insert into pp2(lb,mc,paper,ori,leftmargin,rightmargin,topmargin,bottommargin,"
-               "orderstr_ywm,orderstr_zwm,xed,detaillist,detailwherestr,masterwherestr,font0,font1,"
-               "font2,mastergroup,onlydetailed,masterdisplay,tt,dynamiced,parentpp2id,usersql) "
-               "values(") +
+namespace {
+
+// The header insert; a plan file leaves parentpp2id out, so an imported plan has none.
+QString headerInsert(const PlanIdentity& plan, const PlanHeader& h, bool withParent) {
+    QStringList values{Literal(plan.category),
+                       Literal(plan.name),
+                       n(h.paper),
+                       n(h.orientation),
+                       n(h.leftMargin),
+                       n(h.rightMargin),
+                       n(h.topMargin),
+                       n(h.bottomMargin),
+                       Literal(h.orderKeys),
+                       Literal(h.orderCaptions),
+                       flag(h.rowNumbers),
+                       n(h.detailList),
+                       Literal(h.detailCondition),
+                       Literal(h.masterCondition),
+                       Literal(h.captionFont),
+                       Literal(h.headFont),
+                       Literal(h.summaryFont),
+                       Literal(h.groupKeys),
+                       flag(h.onlyDetailed),
+                       n(h.masterDisplay),
+                       Literal(h.title),
+                       n(plan.kind)};
+    if (withParent)
+        values << n(h.parentPlanId);
+    values << Literal(h.ownSql);
+    return QStringLiteral("insert into pp2(lb,mc,paper,ori,leftmargin,rightmargin,topmargin,bottommargin,"
+                          "orderstr_ywm,orderstr_zwm,xed,detaillist,detailwherestr,masterwherestr,font0,"
+                          "font1,font2,mastergroup,onlydetailed,masterdisplay,tt,dynamiced,") +
+           (withParent ? QStringLiteral("parentpp2id,usersql) values(")
+                       : QStringLiteral("usersql) values(")) +
            values.join(u',') + u')';
+}
+
+} // namespace
+
+QString InsertHeader(const PlanIdentity& plan, const PlanHeader& h) {
+    return headerInsert(plan, h, true);
+}
+
+QString ExportedHeader(const PlanIdentity& plan, const PlanHeader& h) {
+    return headerInsert(plan, h, false);
 }
 
 QStringList MovePlanRows(const QString& newPlanId, int oldPlanId) {

@@ -47,6 +47,8 @@ QStringList DeletePlan(const PlanIdentity& plan);
 QString MacroTableExists();
 QString CreateMacroTable();
 QString InsertMacro(int planId, const QString& name, const QString& text);
+/** The same with the plan's key given as SQL (a variable of the batch, "@pp2id"). */
+QString InsertMacro(const QString& planKey, const QString& name, const QString& text);
 QString UpdateMacro(int macroId, const QString& name, const QString& text);
 QString DeleteMacro(int macroId);
 QString InsertAttachment(const PlanAttachment& attachment);
@@ -59,6 +61,8 @@ QString FixedLinePlacementExists();
 // The statements of a save, in the order a save sends them.
 QString InsertColumn(const PlanIdentity& plan, const PlanColumn& column);
 QString InsertHeader(const PlanIdentity& plan, const PlanHeader& header);
+/** The header insert of a plan file: without parentpp2id, which an imported plan leaves NULL. */
+QString ExportedHeader(const PlanIdentity& plan, const PlanHeader& header);
 /** The three updates that move macros, attachment plans and attachment rows to a plan's new key. */
 QStringList MovePlanRows(const QString& newPlanId, int oldPlanId);
 QString DeleteExpressions(const PlanIdentity& plan);

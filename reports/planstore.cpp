@@ -133,6 +133,10 @@ int PlanStore::savePlan(const PrintPlan& plan, int oldPlanId) {
     return FirstValue(m_work).toInt();
 }
 
+void PlanStore::runBatch(const QString& batch) {
+    ExecuteSql(m_work, batch);
+}
+
 void PlanStore::renamePlan(const QString& category, const QString& oldName, const QString& newName) {
     for (const QString& statement : PlanSql::RenamePlan(identity(category, oldName), newName))
         ExecuteSql(m_work, statement);

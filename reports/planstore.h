@@ -79,6 +79,9 @@ public:
     /** Removes an attachment row with its attachment plan. */
     void deleteAttachment(const PlanAttachment& attachment, const QString& category);
 
+    /** Runs a batch of statements that returns no rows (an imported plan file). */
+    void runBatch(const QString& batch);
+
     /** The batch savePlan sends (without running it). */
     QString saveBatch(const PrintPlan& plan, int oldPlanId, bool withPlacement) const;
 
