@@ -304,6 +304,45 @@ QString InsertFixedLine(const PlanIdentity& plan, const FixedLine& line, bool wi
            Literal(line.font) + u',' + n(line.line) + u',' + n(plan.kind) + u')';
 }
 
+QString MacroNameTaken(int planId, int macroId, const QString& name) {
+    return QStringLiteral("select 1 from pp2macro where pp2id=") + n(planId) +
+           QStringLiteral(" and pp2macroid<>") + n(macroId) + QStringLiteral(" and mc=") + Literal(name);
+}
+
+QString MacroRow(int macroId) {
+    return QStringLiteral("select * from pp2macro where pp2macroid=") + n(macroId);
+}
+
+QString AttachmentNameTaken(int planId, int attachmentId, const QString& name) {
+    return QStringLiteral("select 1 from pp4att where pp2id=") + n(planId) +
+           QStringLiteral(" and pp4attid<>") + n(attachmentId) + QStringLiteral(" and attmc=") +
+           Literal(name);
+}
+
+QString AttachmentOrderTaken(int planId, int attachmentId, int order) {
+    return QStringLiteral("select 1 from pp4att where pp2id=") + n(planId) +
+           QStringLiteral(" and pp4attid<>") + n(attachmentId) + QStringLiteral(" and x=") + n(order);
+}
+
+QString LastAttachmentOrder(int planId) {
+    return QStringLiteral("select max(x) from pp4att where pp2id=") + n(planId);
+}
+
+QString Views() {
+    // Two blanks before "where": the text existing servers have always been sent.
+    return QStringLiteral("select convert(varchar(20),name) name from sysobjects  where xtype='v' and "
+                          "base_schema_ver>0 order by name");
+}
+
+QString ObjectExists(const QString& name) {
+    return QStringLiteral("select 1 from sysobjects where id=object_id(") + Literal(name) + u')';
+}
+
+QString ColumnExists(const QString& table, const QString& column) {
+    return QStringLiteral("select 1 from syscolumns where id=object_id(") + Literal(table) +
+           QStringLiteral(") and name=") + Literal(column);
+}
+
 QString GroupedKind(const PlanIdentity& plan) {
     return QStringLiteral("select top 1 fieldlb from pp1 where ") + planWhere(plan) +
            QStringLiteral(" and grouped=1") + kindWhere(plan);

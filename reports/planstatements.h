@@ -70,6 +70,22 @@ QString InsertExpression(const PlanIdentity& plan, const SummaryExpression& expr
 QString DeleteFixedLines(const PlanIdentity& plan);
 QString InsertFixedLine(const PlanIdentity& plan, const FixedLine& line, bool withPlacement);
 
+// --- checks of the macro and attachment tabs --------------------------------------------------
+/** Another macro of the plan (not macroId) with the name. */
+QString MacroNameTaken(int planId, int macroId, const QString& name);
+QString MacroRow(int macroId);
+/** Another attachment of the plan (not attachmentId) with the name. */
+QString AttachmentNameTaken(int planId, int attachmentId, const QString& name);
+/** Another attachment of the plan (not attachmentId) printed at the order. */
+QString AttachmentOrderTaken(int planId, int attachmentId, int order);
+QString LastAttachmentOrder(int planId);
+/** The database's views, names cut to 20 characters, for the attachment tables. */
+QString Views();
+/** A row when the database has a table or view of the name. */
+QString ObjectExists(const QString& name);
+/** A row when the table or view has the column. */
+QString ColumnExists(const QString& table, const QString& column);
+
 // --- reads of the report writer --------------------------------------------------------------
 QString GroupedKind(const PlanIdentity& plan);
 QString ColumnFilters(const PlanIdentity& plan);

@@ -103,6 +103,41 @@ bool PlanStore::hasFixedLinePlacement() {
     return !m_work.isEmpty();
 }
 
+bool PlanStore::isMacroNameTaken(int planId, int macroId, const QString& name) {
+    return hasRows(PlanSql::MacroNameTaken(planId, macroId, name));
+}
+
+bool PlanStore::isAttachmentNameTaken(int planId, int attachmentId, const QString& name) {
+    return hasRows(PlanSql::AttachmentNameTaken(planId, attachmentId, name));
+}
+
+bool PlanStore::isAttachmentOrderTaken(int planId, int attachmentId, int order) {
+    return hasRows(PlanSql::AttachmentOrderTaken(planId, attachmentId, order));
+}
+
+int PlanStore::nextAttachmentOrder(int planId) {
+    OpenDataSet(m_work, PlanSql::LastAttachmentOrder(planId));
+    return FirstValue(m_work).toInt() + 1; // max() of no rows is NULL: the first gets 1
+}
+
+QStringList PlanStore::views() {
+    OpenDataSet(m_work, PlanSql::Views());
+    return ReadAll(m_work, [](ClientDataSet& ds) { return ds.fields(0).asString(); });
+}
+
+bool PlanStore::hasObject(const QString& name) {
+    return hasRows(PlanSql::ObjectExists(name));
+}
+
+bool PlanStore::hasColumn(const QString& table, const QString& column) {
+    return hasRows(PlanSql::ColumnExists(table, column));
+}
+
+bool PlanStore::hasRows(const QString& sql) {
+    OpenDataSet(m_work, sql);
+    return !m_work.isEmpty();
+}
+
 QString PlanStore::saveBatch(const PrintPlan& plan, int oldPlanId, bool withPlacement) const {
     const PlanIdentity& id = plan.identity;
     QStringList batch{QStringLiteral("SET NOCOUNT ON"), QStringLiteral("SET XACT_ABORT ON"),

@@ -53,6 +53,20 @@ public:
     std::optional<QString> categoryMasterView(const QString& category);
     /** Whether pp2string has the column preaded (older databases lack it). */
     bool hasFixedLinePlacement();
+    /** Whether another macro of the plan (not macroId) has the name. */
+    bool isMacroNameTaken(int planId, int macroId, const QString& name);
+    /** Whether another attachment of the plan (not attachmentId) has the name. */
+    bool isAttachmentNameTaken(int planId, int attachmentId, const QString& name);
+    /** Whether another attachment of the plan (not attachmentId) is printed at the order. */
+    bool isAttachmentOrderTaken(int planId, int attachmentId, int order);
+    /** One more than the plan's highest attachment order; 1 for the first. */
+    int nextAttachmentOrder(int planId);
+    /** The database's views (names cut to 20 characters). */
+    QStringList views();
+    /** Whether the database has a table or view of the name. */
+    bool hasObject(const QString& name);
+    /** Whether the table or view has the column. */
+    bool hasColumn(const QString& table, const QString& column);
 
     // --- writes --------------------------------------------------------------------------------
     /**
@@ -86,6 +100,8 @@ public:
     QString saveBatch(const PrintPlan& plan, int oldPlanId, bool withPlacement) const;
 
 private:
+    bool hasRows(const QString& sql);
+
     ClientDataSet& m_work;
     ClientDataSet& m_plan;
     int m_kind;
