@@ -688,6 +688,11 @@ TEST_F(AttachmentTabTest, EnterMovesToTheNextField) {
     tab.nameEdit()->setFocus();
     QTest::keyClick(tab.nameEdit(), Qt::Key_Return);
     EXPECT_FALSE(tab.nameEdit()->hasFocus());
+    // in an editable list the key reaches its line edit first
+    tab.masterBox()->setFocus();
+    ASSERT_TRUE(tab.masterBox()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_FALSE(tab.masterBox()->hasFocus());
     // order and start column take digits and "." only
     tab.orderEdit()->clear();
     QTest::keyClicks(tab.orderEdit(), "1a.2-");

@@ -3,6 +3,7 @@
 #include "core/checks.h"
 #include "core/dialogs.h"
 #include "designertabshost.h"
+#include "refreshlistrow.h"
 #include "reports/planrows.h"
 #include "reports/planstatements.h"
 #include "reports/planstore.h"
@@ -144,16 +145,13 @@ void AttachmentTab::showCurrentRow() {
 }
 
 int AttachmentTab::currentId() {
-    if (!m_list.isOpen() || m_list.isEmpty())
-        return 0;
-    return m_list.fieldByName(QStringLiteral("pp4attid")).asInteger();
+    return CurrentRowKey(m_list, QStringLiteral("pp4attid"));
 }
 
 void AttachmentTab::addAttachment() {
     if (!m_list.isOpen())
         refresh();
-    m_list.append();
-    m_list.post();
+    AppendEmptyRow(m_list);
     showCurrentRow();
     m_name->setFocus();
     m_order->setText(QString::number(m_host.planStore().nextAttachmentOrder(m_host.planKey())));

@@ -38,11 +38,6 @@ public:
     }
 };
 
-// The line under a point of the viewport, -1 when there is none.
-int lineAt(const QTableWidget& grid, const QPoint& viewportPos) {
-    return grid.rowAt(viewportPos.y());
-}
-
 } // namespace
 
 QFont ToQFont(const PlanFont& font) {
@@ -107,16 +102,6 @@ void ExpressionGrid::deleteLine(int line) {
         return;
     shiftUp(line, kLines - 1);
     clearLine(kLines - 1);
-}
-
-QMenu* ExpressionGrid::popupMenuAt(const QPoint& viewportPos) {
-    const int line = lineAt(*this, viewportPos);
-    auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("插入(&I)"), this, [this, line] { insertLine(line); })
-        ->setEnabled(line >= 0);
-    menu->addAction(QStringLiteral("删除(&D)"), this, [this, line] { deleteLine(line); })
-        ->setEnabled(line >= 0);
-    return menu;
 }
 
 FixedLineGrid::FixedLineGrid(QWidget* parent)
@@ -217,12 +202,8 @@ void FixedLineGrid::chooseFont(int line) {
 }
 
 QMenu* FixedLineGrid::popupMenuAt(const QPoint& viewportPos) {
-    const int line = lineAt(*this, viewportPos);
-    auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("插入(&I)"), this, [this, line] { insertLine(line); })
-        ->setEnabled(line >= 0);
-    menu->addAction(QStringLiteral("删除(&D)"), this, [this, line] { deleteLine(line); })
-        ->setEnabled(line >= 0);
+    QMenu* menu = TextGrid::popupMenuAt(viewportPos);
+    const int line = rowAt(viewportPos.y());
     menu->addAction(QStringLiteral("删除字体"), this, [this, line] { clearFont(line); })
         ->setEnabled(line >= 0);
     return menu;

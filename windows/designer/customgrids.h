@@ -21,11 +21,9 @@ public:
     /** The lines a save stores: those with summary field and formula, numbered by their line. */
     QList<SummaryExpression> storedExpressions() const;
     /** Moves the lines from line on one down (the last line's content is lost) and empties line. */
-    void insertLine(int line);
+    void insertLine(int line) override;
     /** Moves the lines below line one up and empties the last line. */
-    void deleteLine(int line);
-
-    QMenu* popupMenuAt(const QPoint& viewportPos) override;
+    void deleteLine(int line) override;
 };
 
 /**
@@ -50,14 +48,15 @@ public:
      */
     QList<FixedLine> storedFixedLines() const;
     /** Adds a line, moves the lines from line on one down and empties line. */
-    void insertLine(int line);
+    void insertLine(int line) override;
     /** Moves the lines below line one up and removes the last line unless it is the only one. */
-    void deleteLine(int line);
+    void deleteLine(int line) override;
     /** Empties the font cell of a line (the line keeps the default font). */
     void clearFont(int line);
     /** Asks for the font of a line in the font dialog; on OK its font cell holds the choice. */
     void chooseFont(int line);
 
+    /** The menu of every text grid and "删除字体". */
     QMenu* popupMenuAt(const QPoint& viewportPos) override;
 
 protected:

@@ -83,16 +83,13 @@ void MacroTab::showCurrentRow() {
 }
 
 int MacroTab::currentId() {
-    if (!m_list.isOpen() || m_list.isEmpty())
-        return 0;
-    return m_list.fieldByName(QStringLiteral("pp2macroid")).asInteger();
+    return CurrentRowKey(m_list, QStringLiteral("pp2macroid"));
 }
 
 void MacroTab::addMacro() {
     if (!m_list.isOpen())
         refresh();
-    m_list.append();
-    m_list.post();
+    AppendEmptyRow(m_list);
     showCurrentRow();
     m_name->setFocus();
 }

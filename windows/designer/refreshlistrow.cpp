@@ -39,4 +39,16 @@ void RefreshListRow(ClientDataSet& scratch, ClientDataSet& list, const QString& 
         showRow();
 }
 
+int CurrentRowKey(ClientDataSet& list, const QString& keyField) {
+    if (!list.isOpen() || list.isEmpty())
+        return 0;
+    return list.fieldByName(keyField).asInteger();
+}
+
+void AppendEmptyRow(ClientDataSet& list) {
+    // Posted at once: a row still being inserted is not shown by the grid.
+    list.append();
+    list.post();
+}
+
 } // namespace qadrex

@@ -18,4 +18,10 @@ enum class ListRowMode { Add, Edit };
 void RefreshListRow(ClientDataSet& scratch, ClientDataSet& list, const QString& keyQuery, ListRowMode mode,
                     const std::function<void()>& showRow);
 
+/** The key of the list's current row; 0 when the list is closed or empty or the row was never stored. */
+int CurrentRowKey(ClientDataSet& list, const QString& keyField);
+
+/** Appends an empty row and makes it current; the row shows in the grid at once. */
+void AppendEmptyRow(ClientDataSet& list);
+
 } // namespace qadrex

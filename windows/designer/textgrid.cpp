@@ -74,6 +74,16 @@ void TextGrid::shiftUp(int from, int to) {
             setCellText(line, c, cellText(line + 1, c));
 }
 
+QMenu* TextGrid::popupMenuAt(const QPoint& viewportPos) {
+    const int line = rowAt(viewportPos.y());
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("插入(&I)"), this, [this, line] { insertLine(line); })
+        ->setEnabled(line >= 0);
+    menu->addAction(QStringLiteral("删除(&D)"), this, [this, line] { deleteLine(line); })
+        ->setEnabled(line >= 0);
+    return menu;
+}
+
 void TextGrid::contextMenuEvent(QContextMenuEvent* event) {
     // The scroll area hands over the viewport's event: the position is in viewport coordinates.
     QMenu* menu = popupMenuAt(event->pos());

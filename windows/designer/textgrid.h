@@ -33,11 +33,16 @@ public:
     /** Moves the contents of lines from+1..to one line up (from's own content is lost). */
     void shiftUp(int from, int to);
 
+    /** "插入(&I)": makes room for an empty line at line. */
+    virtual void insertLine(int line) = 0;
+    /** "删除(&D)": takes line out, the lines below moving up. */
+    virtual void deleteLine(int line) = 0;
+
     /**
      * The popup menu for a point of the viewport: its actions act on the line under the point
      * at this moment (none when there is no line there).
      */
-    virtual QMenu* popupMenuAt(const QPoint& viewportPos) = 0;
+    virtual QMenu* popupMenuAt(const QPoint& viewportPos);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
