@@ -8,7 +8,7 @@
 #include "reports/planstatements.h"
 #include "reports/planstore.h"
 #include "server/dataaccess.h"
-#include "textgrid.h"
+#include "widgets/fontscale.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 
@@ -41,12 +41,12 @@ AttachmentTab::AttachmentTab(DesignerTabsHost& host, QWidget* parent)
     setObjectName(QStringLiteral("attachmentTab"));
     m_grid->setObjectName(QStringLiteral("attachmentGrid"));
     AddGridColumn(*m_grid, QStringLiteral("顺序"), QStringLiteral("x"), QString(), true, FooterKind::None,
-                  ScaledWidth(*this, 36));
+                  36);
     for (const auto& [caption, field] : {std::pair{"名称", "attmc"}, {"主表", "db1"}, {"从表", "db2"}})
         AddGridColumn(*m_grid, QString::fromUtf8(caption), QString::fromLatin1(field), QString(), true,
-                      FooterKind::None, ScaledWidth(*this, 75));
+                      FooterKind::None, 75);
     m_grid->setDataSet(&m_list);
-    m_grid->setFixedWidth(ScaledWidth(*this, 300));
+    m_grid->setFixedWidth(ScaledPixels(300, this));
 
     for (QComboBox* box : {m_master, m_detail}) {
         box->setEditable(true);

@@ -6,7 +6,7 @@
 #include "reports/planstatements.h"
 #include "reports/planstore.h"
 #include "server/dataaccess.h"
-#include "textgrid.h"
+#include "widgets/fontscale.h"
 #include "windows/grid/datagrid.h"
 #include "windows/grid/gridhelpers.h"
 
@@ -43,9 +43,9 @@ MacroTab::MacroTab(DesignerTabsHost& host, QWidget* parent)
     m_name->setObjectName(QStringLiteral("macroNameEdit"));
     m_text->setObjectName(QStringLiteral("macroTextEdit"));
     AddGridColumn(*m_grid, QStringLiteral("宏名称"), QStringLiteral("mc"), QString(), true, FooterKind::None,
-                  ScaledWidth(*this, 120));
+                  120);
     m_grid->setDataSet(&m_list);
-    m_grid->setFixedWidth(ScaledWidth(*this, 160));
+    m_grid->setFixedWidth(ScaledPixels(160, this));
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 

@@ -1,16 +1,12 @@
 #include "textgrid.h"
 
+#include "widgets/fontscale.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 
 namespace qadrex {
-
-int ScaledWidth(const QWidget& widget, int designWidth) {
-    // A Chinese character of 9-point 宋体 is 12 pixels wide on the screens the layouts were made on.
-    const int character = widget.fontMetrics().horizontalAdvance(QChar(0x4E2D));
-    return character > 12 ? designWidth * character / 12 : designWidth;
-}
 
 TextGrid::TextGrid(const QList<TextGridColumn>& columns, int lines, QWidget* parent)
     : QTableWidget(lines, int(columns.size()), parent), m_columns(columns) {
@@ -22,7 +18,7 @@ TextGrid::TextGrid(const QList<TextGridColumn>& columns, int lines, QWidget* par
     for (int c = 0; c < columns.size(); ++c) {
         const int titleWidth =
             horizontalHeader()->fontMetrics().horizontalAdvance(columns[c].title) + padding;
-        setColumnWidth(c, std::max(ScaledWidth(*this, columns[c].width), titleWidth));
+        setColumnWidth(c, std::max(ScaledPixels(columns[c].width, this), titleWidth));
     }
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);

@@ -57,7 +57,4 @@ private:
     QList<TextGridColumn> m_columns;
 };
 
-/** The width of a designed size at the widget's font: designs were drawn at 9-point 宋体. */
-int ScaledWidth(const QWidget& widget, int designWidth);
-
 } // namespace qadrex
