@@ -44,7 +44,7 @@ struct Shown {
 // The designer as the tabs see it: a plan key, a category and the store.
 class TestHost : public DesignerTabsHost {
 public:
-    PlanStore& planStore() override { return m_store; }
+    PlanStore& store() override { return m_store; }
     int planKey() const override { return key; }
     QString category() const override { return lb; }
 
@@ -109,7 +109,7 @@ protected:
         column.display = "箱号";
         plan.columns = {column};
         plan.header = PlanHeader();
-        return m_host->planStore().savePlan(plan, 0);
+        return m_host->store().savePlan(plan, 0);
     }
 
     std::unique_ptr<TestHost> m_host;
@@ -135,7 +135,7 @@ QStringList fixedValues(const FixedLineGrid& grid) {
 
 TEST_F(DesignerTabsTest, GridsLoadAndSaveThroughThePlan) {
     const QString lb = "自定义设置";
-    PlanStore& store = m_host->planStore();
+    PlanStore& store = m_host->store();
     PrintPlan plan;
     plan.identity = {lb, "九行", 0};
     plan.columns = {PlanColumn()};

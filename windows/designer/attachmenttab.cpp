@@ -113,7 +113,7 @@ bool AttachmentTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AttachmentTab::fillViews() {
-    const QStringList views = m_host.planStore().views();
+    const QStringList views = m_host.store().views();
     for (QComboBox* box : {m_master, m_detail}) {
         const QString typed = box->currentText();
         box->clear();
@@ -125,6 +125,13 @@ void AttachmentTab::fillViews() {
 
 void AttachmentTab::refresh() {
     OpenDataSet(m_list, PlanSql::PlanAttachments(m_host.planKey()));
+    showCurrentRow();
+}
+
+void AttachmentTab::showPlan() {
+    OpenDataSet(m_list, PlanSql::PlanAttachments(m_host.planKey()));
+    if (m_host.planKey() == 0)
+        m_list.emptyDataSet();
     showCurrentRow();
 }
 
@@ -154,7 +161,7 @@ void AttachmentTab::addAttachment() {
     AppendEmptyRow(m_list);
     showCurrentRow();
     m_name->setFocus();
-    m_order->setText(QString::number(m_host.planStore().nextAttachmentOrder(m_host.planKey())));
+    m_order->setText(QString::number(m_host.store().nextAttachmentOrder(m_host.planKey())));
     m_startColumn->setText(QStringLiteral("1"));
 }
 
@@ -170,7 +177,7 @@ void AttachmentTab::clearLink(int link) {
 }
 
 bool AttachmentTab::checkFields(int id) {
-    PlanStore& store = m_host.planStore();
+    PlanStore& store = m_host.store();
     const int planKey = m_host.planKey();
     const QString name = m_name->text();
     if (name.trimmed().isEmpty())
@@ -248,7 +255,7 @@ void AttachmentTab::saveAttachment() {
     const int id = currentId();
     if (!checkFields(id))
         return;
-    PlanStore& store = m_host.planStore();
+    PlanStore& store = m_host.store();
     int stored = id;
     if (id > 0)
         store.changeAttachment(shownAttachment(id), m_list.fieldByName(QStringLiteral("attmc")).asString(),
@@ -266,7 +273,11 @@ void AttachmentTab::deleteAttachment() {
     if (AppMessage(QStringLiteral("真的要删除这条记录吗?"), Dialogs::Icon::Question,
                    Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
-    m_host.planStore().deleteAttachment(ReadPlanAttachment(m_list), m_host.category());
+    // The row's pp2id is the key it was read with; a save since then moved the attachment plan
+    // to the plan's present key.
+    PlanAttachment attachment = ReadPlanAttachment(m_list);
+    attachment.planId = m_host.planKey();
+    m_host.store().deleteAttachment(attachment, m_host.category());
     RefreshDataSet(m_list);
     showCurrentRow();
 }

@@ -36,6 +36,8 @@ public:
     void fillViews();
     /** Reads the plan's attachments into the list ("刷新(&R)"). */
     void refresh();
+    /** Shows the attachments of a loaded plan: none for a plan without header row (key 0). */
+    void showPlan();
     /** Appends an empty row with the next order and start column 1 ("新增(&N)"). */
     void addAttachment();
     /**

@@ -1,6 +1,7 @@
 #include "customgrids.h"
 
 #include "core/dialogs.h"
+#include "fontpanel.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -39,26 +40,6 @@ public:
 };
 
 } // namespace
-
-QFont ToQFont(const PlanFont& font) {
-    QFont f(font.name);
-    f.setPointSize(font.size > 0 ? font.size : 11);
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    f.setUnderline(font.underline);
-    return f;
-}
-
-PlanFont ToPlanFont(const QFont& font, qint32 color) {
-    PlanFont f;
-    f.name = font.family();
-    f.size = font.pointSize() > 0 ? font.pointSize() : 11;
-    f.color = color;
-    f.bold = font.bold();
-    f.italic = font.italic();
-    f.underline = font.underline();
-    return f;
-}
 
 ExpressionGrid::ExpressionGrid(QWidget* parent)
     : TextGrid({{QStringLiteral("汇总字段"), 90},
@@ -197,7 +178,7 @@ void FixedLineGrid::chooseFont(int line) {
     if (!chosen)
         return;
     // The font dialog has no colour: the line keeps the one it had.
-    m_lastFont = ToPlanFont(*chosen, current.color);
+    m_lastFont = FromQFont(*chosen, current.color);
     setCellText(line, FontColumn, CellFontText(m_lastFont));
 }
 

@@ -67,9 +67,4 @@ private:
     PlanFont m_lastFont;
 };
 
-/** The font a plan font describes, without its colour (fonts carry none). */
-QFont ToQFont(const PlanFont& font);
-/** A chosen font as a plan font of a colour. */
-PlanFont ToPlanFont(const QFont& font, qint32 color);
-
 } // namespace qadrex

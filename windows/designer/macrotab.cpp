@@ -75,6 +75,15 @@ void MacroTab::refresh() {
     showCurrentRow();
 }
 
+void MacroTab::showPlan() {
+    OpenDataSet(m_list, PlanSql::PlanMacros(m_host.planKey()));
+    // Key 0 holds the macros added to any plan before its first save; a plan loaded without
+    // header row starts with none of them.
+    if (m_host.planKey() == 0)
+        m_list.emptyDataSet();
+    showCurrentRow();
+}
+
 void MacroTab::showCurrentRow() {
     const bool hasRow = m_list.isOpen() && !m_list.isEmpty();
     m_name->setText(hasRow ? m_list.fieldByName(QStringLiteral("mc")).asString() : QString());
@@ -95,7 +104,7 @@ void MacroTab::addMacro() {
 }
 
 void MacroTab::saveMacro() {
-    PlanStore& store = m_host.planStore();
+    PlanStore& store = m_host.store();
     const int planKey = m_host.planKey();
     // A row never stored (the empty row of "新增") is added, whatever the list shows around it.
     const int id = currentId();
@@ -141,7 +150,7 @@ void MacroTab::deleteMacro() {
     if (AppMessage(QStringLiteral("真的要删除这条记录吗?"), Dialogs::Icon::Question,
                    Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
-    m_host.planStore().deleteMacro(id);
+    m_host.store().deleteMacro(id);
     m_list.deleteRecord();
     showCurrentRow();
 }

@@ -26,6 +26,8 @@ public:
 
     /** Reads the plan's macros into the list ("刷新(&R)"). */
     void refresh();
+    /** Shows the macros of a loaded plan: none for a plan without header row (key 0). */
+    void showPlan();
     /** Appends an empty row and puts the focus into the name ("新增(&N)"). */
     void addMacro();
     /** Checks and stores the name and text shown, as a new macro or over the current one ("修改(&U)"). */

@@ -1,5 +1,6 @@
 #include "plandesigner.h"
 
+#include "attachmenttab.h"
 #include "columnlistmodel.h"
 #include "core/text.h"
 #include "fontpanel.h"
@@ -84,6 +85,7 @@ void PlanDesigner::build() {
     tabs->setCurrentIndex(0);
 
     connect(generalTab, &GeneralTab::sortClicked, this, &PlanDesigner::SortPlan);
+    buildPlanTabs();
 }
 
 QWidget* PlanDesigner::buildTopBar() {
@@ -174,6 +176,7 @@ void PlanDesigner::openPlans(const QString& category, const QString& planName) {
     }
     FillPlanNames(planName);
     m_store.ensureMacroTable();
+    attachmentTab->fillViews();
     LoadPlan(category, planName);
 }
 

@@ -2,6 +2,7 @@
 
 #include "columnrules.h"
 #include "designerdialog.h"
+#include "designertabshost.h"
 #include "fieldtree.h"
 #include "reports/planrecords.h"
 #include "reports/planstore.h"
@@ -15,9 +16,12 @@ class QTabWidget;
 
 namespace qadrex {
 
+class AttachmentTab;
 class ClientDataSet;
 class ColumnListModel;
+class CustomSettingsTab;
 class GeneralTab;
+class MacroTab;
 class PageTab;
 
 /** What a plan holds besides its columns and header, kept by the designer between load and save. */
@@ -37,7 +41,7 @@ struct PlanExtras {
  * "自定义设置", "Excel宏语句" and "附属表设置" and the buttons for import, export and the check
  * are placed here for the pages that fill them; they reach the plan through the accessors below.
  */
-class PlanDesigner : public DesignerDialog {
+class PlanDesigner : public DesignerDialog, public DesignerTabsHost {
     Q_OBJECT
 
 public:
@@ -74,17 +78,23 @@ public:
     void SortPlan();
     /** "附属表": the designer of the shown plan's attachment plans. */
     void OpenAttachmentDesigner();
+    /** "导出(&E)": writes the plan as shown, unsaved changes included, into a plan file. */
+    void ExportPlan();
+    /** "导入(&I)": stores the plan of a plan file in the shown category and shows it. */
+    void ImportPlan();
+    /** "校验(&H)": whether the database accepts the report query of the plan as last saved. */
+    void CheckPlan();
 
     // --- state for the tabs and buttons of the plan -----------------------------------------------
     Mode mode() const { return m_mode; }
     int planKind() const { return m_store.planKind(); }
     /** pp2id of the shown plan; 0 before its first save. Attachment rows and macros hang on it. */
-    int planKey() const { return m_planKey; }
+    int planKey() const override { return m_planKey; }
     /** pp2id of the parent plan (attachment mode); 0 in plan mode. */
     int parentKey() const { return m_parentKey; }
-    QString category() const;
+    QString category() const override;
     QString planName() const;
-    PlanStore& store() { return m_store; }
+    PlanStore& store() override { return m_store; }
     /** The datasets and plan kind a report query of the shown plan is built with. */
     ReportContext reportContext() const;
     ColumnListModel& columnModel() const;
@@ -104,6 +114,9 @@ public:
     QWidget* customSettingsPage = nullptr;
     QWidget* macroPage = nullptr;
     QWidget* attachmentPage = nullptr;
+    CustomSettingsTab* customSettingsTab = nullptr;
+    MacroTab* macroTab = nullptr;
+    AttachmentTab* attachmentTab = nullptr;
     QPlainTextEdit* ownSqlMemo = nullptr;
     QPushButton* attachmentButton = nullptr;
     QPushButton* exportButton = nullptr;
@@ -127,6 +140,9 @@ protected:
 
 private:
     void build();
+    void buildPlanTabs();
+    void showPlanTabs();
+    void takePlanTabs();
     QWidget* buildTopBar();
     QWidget* buildBottomBar();
     void switchToAttachmentMode();
