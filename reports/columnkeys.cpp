@@ -68,14 +68,12 @@ QString NewColumnName(int kind, const QStringList& fieldNames) {
     return name.isEmpty() ? QString() : nextNumbered(name, fieldNames);
 }
 
-QString NewSpreadKey(const QString& source, int kind, const QList<KindAndKey>& columns) {
-    int n = 1;
-    QString key = source + QStringLiteral("_1");
-    for (const KindAndKey& column : columns) {
-        if (column.kind == kind && column.shownKey == key)
-            key = source + u'_' + QString::number(++n);
+QString NewSpreadKey(const QString& source, const QStringList& shownKeys) {
+    for (int n = 1;; ++n) {
+        const QString key = source + u'_' + QString::number(n);
+        if (!shownKeys.contains(key, Qt::CaseInsensitive))
+            return key;
     }
-    return key;
 }
 
 } // namespace qadrex

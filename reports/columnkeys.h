@@ -36,16 +36,12 @@ QString NewColumnKey(int kind, const QStringList& shownKeys);
 /** The generated name of a new column of kinds 3 to 6: its tree name followed by the next number. */
 QString NewColumnName(int kind, const QStringList& fieldNames);
 
-/** One existing column as NewSpreadKey looks at it. */
-struct KindAndKey {
-    int kind = 0;
-    QString shownKey;
-};
-
 /**
- * The key of a new spread column (kind 2 or 8) of a source column: source + "_1", moved on to
- * "_2", "_3", ... by each column of the same kind, in list order, that already holds the key.
+ * The key of a new spread column (kind 2 or 8) of a source column: the first of source + "_1",
+ * "_2", ... that none of the plan's shown keys holds (letter case ignored). One pass over the
+ * columns of the same kind could hand a master and a detail spread, or a moved column, a key
+ * already in use.
  */
-QString NewSpreadKey(const QString& source, int kind, const QList<KindAndKey>& columns);
+QString NewSpreadKey(const QString& source, const QStringList& shownKeys);
 
 } // namespace qadrex

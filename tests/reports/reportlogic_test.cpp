@@ -215,12 +215,12 @@ TEST(ColumnKeys, NewKeysAndNamesCountOnPastTheHighestNumber) {
     EXPECT_EQ(NewColumnName(ColumnKind::Detail, fields), QString());
 }
 
-TEST(ColumnKeys, SpreadKeysMoveOnPastTheKeysOfTheSameKindAndSource) {
-    const QList<KindAndKey> columns{{2, "xh_1"}, {8, "xh_2"}, {2, "xh_2"}, {2, "lf_1"}};
-    EXPECT_EQ(NewSpreadKey("xh", 2, columns), QStringLiteral("xh_3"));
-    EXPECT_EQ(NewSpreadKey("xh", 8, columns), QStringLiteral("xh_1"));
-    EXPECT_EQ(NewSpreadKey("lf", 2, columns), QStringLiteral("lf_2"));
-    EXPECT_EQ(NewSpreadKey("hd", 2, {}), QStringLiteral("hd_1"));
+TEST(ColumnKeys, SpreadKeysTakeTheFirstNumberNoColumnHolds) {
+    // a master and a detail spread of one column never share a key, whatever the list order
+    const QStringList keys{"xh_2", "XH_1", "lf_1", "xh_4"};
+    EXPECT_EQ(NewSpreadKey("xh", keys), QStringLiteral("xh_3"));
+    EXPECT_EQ(NewSpreadKey("lf", keys), QStringLiteral("lf_2"));
+    EXPECT_EQ(NewSpreadKey("hd", {}), QStringLiteral("hd_1"));
 }
 
 } // namespace

@@ -28,15 +28,6 @@ bool isSpread(int kind) {
     return kind == ColumnKind::DetailSpread || kind == ColumnKind::MasterSpread;
 }
 
-// source + "_1", "_2", ... : the first that no column shows yet.
-QString newSpreadKey(const QString& source, const QStringList& keys) {
-    for (int n = 1;; ++n) {
-        const QString key = source + u'_' + QString::number(n);
-        if (!keys.contains(key, Qt::CaseInsensitive))
-            return key;
-    }
-}
-
 QString position(qsizetype index) {
     return QString::number(index + 1);
 }
@@ -147,7 +138,7 @@ PlanColumn NewPlanColumn(int kind, const QString& caption, const QString& tag,
         if (kind == ColumnKind::Detail)
             c.expression = tag;
     } else if (isSpread(kind)) {
-        c.alias = newSpreadKey(tag, keys);
+        c.alias = NewSpreadKey(tag, keys);
         c.display = caption + QStringLiteral("列表");
         c.field = c.display;
     } else {

@@ -1,6 +1,5 @@
 #include "detailwindow.h"
 
-#include "core/dialogs.h"
 #include "protocol/errors.h"
 #include "server/rdm.h"
 
@@ -11,11 +10,6 @@ DataModule& DetailModule() {
     if (m == nullptr)
         throw TransportError(QStringLiteral("服务器连接失败."));
     return *m;
-}
-
-void SayPrintingUnavailable() {
-    dialogs().message(kDetailCaption, kPrintingNotAvailable, Dialogs::Icon::Information,
-                      Dialogs::Buttons::Ok);
 }
 
 } // namespace qadrex

@@ -1,6 +1,5 @@
 #include "mainhooks.h"
 
-#include "core/dialogs.h"
 #include "mainwindow.h"
 
 namespace qadrex {
@@ -51,10 +50,6 @@ void SetContainerDetailHook(DetailWindowHook hook) {
 
 void SetOutDetailHook(DetailWindowHook hook) {
     outDetail() = std::move(hook);
-}
-
-void ShowPrintingUnavailable() {
-    dialogs().message(kQueryCaption, kPrintingUnavailable, Dialogs::Icon::Information, Dialogs::Buttons::Ok);
 }
 
 void ShowMainWindow(QWidget* loginWindow) {

@@ -27,12 +27,6 @@ void SetContainerDetailHook(DetailWindowHook hook);
 /** Replaces what ShowOutDetail opens; an empty hook does nothing. */
 void SetOutDetailHook(DetailWindowHook hook);
 
-/** The message of a print item while the report engine is not part of the program. */
-inline const QString kPrintingUnavailable = QStringLiteral("打印功能尚未提供, 请等待以后的版本!");
-
-/** Tells the user that printing (or the plan designer) is not available yet. */
-void ShowPrintingUnavailable();
-
 /** Shows the main window modally over the login window; the login window's main-window factory. */
 void ShowMainWindow(QWidget* loginWindow);
 
