@@ -8,11 +8,15 @@
 #include "core/session.h"
 #include "core/system.h"
 #include "dataset/clientdataset.h"
+#include "designerscript.h"
 #include "printers.h"
 #include "reports/reportprint.h"
 #include "server/dataaccess.h"
 #include "server/lookups.h"
 #include "server/rdm.h"
+#include "windows/designer/columneditor.h"
+#include "windows/designer/columnlist.h"
+#include "windows/designer/columnlistmodel.h"
 #include "windows/main/insearchtabs.h"
 #include "windows/main/intab.h"
 #include "windows/main/listparts.h"
@@ -24,6 +28,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -290,6 +295,83 @@ TEST_P(PrintMenuTest, TemplateLinesKeepUnknownNamesAndNeverLoop) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FillTemplateLine(QString::fromUtf8(c.line)), c.expected) << c.line;
+}
+
+TEST_P(PrintMenuTest, APlanBuiltInTheDesignerPrintsTheColumnsItShows) {
+    InTab& tab = *m_window->inTab;
+    tab.searches->numberEdit->setText(QStringLiteral("JC2611"));
+    tab.searches->btnNumberLike->click();
+    ClientDataSet& dy1 = rdm()->dy1;
+    ASSERT_GT(dy1.recordCount(), 1);
+    QStringList listed = fieldValues(dy1, "jcbh");
+
+    // 打印设计: two master fields and a custom column made in the column editor
+    const QString name = QStringLiteral("设计后打印-") + (GetParam() ? "supertcp" : "socket");
+    QStringList shown;
+    testing::OnNextModal<PlanDesigner>([&](PlanDesigner& designer) {
+        m_dialogs.pushInput(name);
+        designer.NewPlan();
+        FieldTree* tree = designer.generalTab->fieldTree;
+        const auto add = [&](QTreeWidgetItem* node) {
+            ASSERT_NE(node, nullptr);
+            designer.generalTab->columnList->clearSelection(); // "->" appends then
+            tree->setCurrentItem(node);
+            designer.generalTab->addButton->click();
+        };
+        const auto masterField = [&](const QString& caption) -> QTreeWidgetItem* {
+            QTreeWidgetItem* root = tree->topLevelItem(0);
+            for (int i = 0; i < root->childCount(); ++i)
+                if (root->child(i)->text(0) == caption)
+                    return root->child(i);
+            return nullptr;
+        };
+        add(masterField(QStringLiteral("进仓编号")));
+        add(masterField(QStringLiteral("件数")));
+        testing::OnNextModal<ColumnEditor>([](ColumnEditor& editor) {
+            editor.headerEdit->setText(QStringLiteral("双倍件数"));
+            editor.expressionMemo->setPlainText(QStringLiteral("js*2"));
+            editor.okButton->click();
+        });
+        add(tree->topLevelItem(3));
+        for (const PlanColumn& column : designer.columnModel().columns())
+            shown << column.display;
+        designer.SavePlan();
+        designer.closeButton->click();
+    });
+    Q_EMIT tab.printButton->menu()->aboutToShow();
+    QAction* design = tab.printButton->menu()->actions().value(0);
+    ASSERT_NE(design, nullptr);
+    ASSERT_EQ(design->text(), QStringLiteral("打印设计"));
+    design->trigger();
+    ASSERT_EQ(shown,
+              (QStringList{QStringLiteral("进仓编号"), QStringLiteral("件数"), QStringLiteral("双倍件数")}));
+
+    m_dialogs.clearCalls();
+    planItem(tab.printButton, name)->trigger();
+    const SheetReadBack s = lastReport();
+    const int captions = s.findRow(QStringLiteral("进仓编号"));
+    ASSERT_GT(captions, 0);
+    QStringList printedCaptions;
+    for (const char* letter : {"A", "B", "C", "D"})
+        printedCaptions << s.text(QString::fromLatin1(letter) + QString::number(captions));
+    EXPECT_EQ(printedCaptions, shown + QStringList{QString()});
+    // one row per listed record, then the lister line (the plan has no totals)
+    QStringList printed;
+    double pieces = 0;
+    const int end = captions + 1 + int(listed.size());
+    for (int row = captions + 1; row < end; ++row) {
+        printed << s.text(QStringLiteral("A%1").arg(row));
+        pieces += s.text(QStringLiteral("B%1").arg(row)).toDouble();
+        EXPECT_DOUBLE_EQ(s.text(QStringLiteral("C%1").arg(row)).toDouble(),
+                         2 * s.text(QStringLiteral("B%1").arg(row)).toDouble())
+            << row;
+    }
+    EXPECT_TRUE(s.text(QStringLiteral("A%1").arg(end)).startsWith(QStringLiteral("制表:")));
+    EXPECT_GT(pieces, 0);
+    listed.sort();
+    printed.sort();
+    EXPECT_EQ(printed, listed);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, PrintMenuTest, ::testing::Values(false, true),
