@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kMaxIdleStatements = 64;
 constexpr int kMaxTranslations = 256;
+// Virtual machine steps between checks of the deadline: often enough to stop within a moment,
+// rare enough to cost nothing measurable.
+constexpr int kProgressSteps = 1000;
 
 // The SQL Server catalogue as far as the client reads it. Names compare without letter case.
 constexpr const char* kCatalog[] = {
@@ -52,6 +55,7 @@ Connection::Connection(const QString& path) {
         throw;
     }
     registerFunctions(m_db, &m_functions);
+    sqlite3_progress_handler(m_db, kProgressSteps, &Connection::progress, this);
     sqlite3_update_hook(
         m_db,
         [](void* self, int op, const char* database, const char* table, sqlite3_int64 rowid) {
@@ -65,6 +69,18 @@ Connection::~Connection() {
         for (sqlite3_stmt* stmt : list)
             sqlite3_finalize(stmt);
     sqlite3_close_v2(m_db);
+}
+
+int Connection::progress(void* self) {
+    const auto* c = static_cast<const Connection*>(self);
+    return c->m_cancelled.load(std::memory_order_relaxed) || c->m_deadline.hasExpired() ? 1 : 0;
+}
+
+void Connection::cancel() {
+    // The flag also stops statements that start after the interrupt, which sqlite3_interrupt alone
+    // would let run.
+    m_cancelled = true;
+    sqlite3_interrupt(m_db);
 }
 
 void Connection::exec(const char* sql) {

@@ -4,9 +4,12 @@
 #include "translator.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <atomic>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -44,6 +47,13 @@ public:
     /** Sets @@IDENTITY from the rows the statement inserted (insert: NULL when none had an identity). */
     void endStatement(bool insert);
 
+    /** Statements fail ("interrupted") once the deadline passes; set on the connection's thread. */
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    /** Interrupts the running statement and every later one; safe from any thread. */
+    void cancel();
+    qint64 maxBufferedBytes() const { return m_maxBufferedBytes; }
+    void setMaxBufferedBytes(qint64 bytes) { m_maxBufferedBytes = bytes; }
+
     /** Throws SqlError with SQLite's message. */
     [[noreturn]] void fail() const;
 
@@ -59,6 +69,7 @@ private:
     bool hasIdentity(const QByteArray& table);
     void checkSchemaVersion();
     void exec(const char* sql);
+    static int progress(void* self);
 
     sqlite3* m_db = nullptr;
     FunctionState m_functions;
@@ -72,6 +83,9 @@ private:
     std::vector<InsertMark> m_inserts;
     std::uint64_t m_insertSequence = 0;
     int m_schemaVersion = -1;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+    std::atomic<bool> m_cancelled{false};
+    qint64 m_maxBufferedBytes = std::numeric_limits<qint64>::max();
 };
 
 } // namespace qadrex::tsql

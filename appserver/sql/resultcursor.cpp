@@ -122,9 +122,21 @@ void ResultCursor::step() {
 
 void ResultCursor::buffer() {
     const int columns = int(m_writers.size());
+    const qint64 limit = m_connection->maxBufferedBytes();
+    qint64 bytes = 0;
     while (m_hasRow) {
-        for (int i = 0; i < columns; ++i)
+        for (int i = 0; i < columns; ++i) {
             m_cells.push_back(readColumn(m_stmt, i));
+            // About what the cell takes in a packet; reading stops as soon as the rows outgrow it.
+            bytes += 9 + m_cells.back().bytes.size();
+        }
+        if (bytes > limit) {
+            m_cells.clear();
+            m_cells.shrink_to_fit();
+            finishStatement();
+            m_hasRow = false;
+            throw ResultTooLarge();
+        }
         step();
     }
     m_buffered = true;

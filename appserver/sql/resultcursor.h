@@ -34,8 +34,15 @@ public:
     const QList<protocol::FieldDef>& fields() const override { return m_fields; }
     bool fetch(int maxRows, protocol::DataPacketWriter& out) override;
 
-    /** Reads all remaining rows into memory and gives the statement back, so later statements can run. */
+    /**
+     * Reads all remaining rows into memory and gives the statement back, so later statements can
+     * run; throws ResultTooLarge past the connection's buffer limit.
+     */
     void buffer();
+    void detach() override {
+        if (!m_buffered)
+            buffer();
+    }
 
 private:
     void step();

@@ -95,6 +95,17 @@ public:
         return changes;
     }
 
+    void setDeadline(QDeadlineTimer deadline) override { m_connection->setDeadline(deadline); }
+    void cancel() override { m_connection->cancel(); }
+    void setMaxBufferedBytes(qint64 bytes) override { m_connection->setMaxBufferedBytes(bytes); }
+
+    bool rollbackOpenTransaction() override {
+        if (sqlite3_get_autocommit(m_connection->handle()))
+            return false;
+        sqlite3_exec(m_connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return true;
+    }
+
 private:
     // With XACT_ABORT ON an error ends the open transaction as well as the batch, as SQL Server
     // does; without it the transaction stays open for the session to commit or roll back.
