@@ -153,6 +153,8 @@ void AppServer::stop(const QString& reason) {
     m_stopped = true;
     m_socketListener.close();
     m_superTcpListener.close();
+    // Running statements stop now, so each connection thread gets to its close and ends.
+    m_context.databases.cancelAll();
     m_context.sessions.post(makeEvent(QStringLiteral("OnSystemShutdown"),
                                       {{QStringLiteral("aShutdownDelay"), protocol::Value::integer(0)},
                                        {QStringLiteral("aReason"), protocol::Value::wideString(reason)}}));
@@ -164,9 +166,10 @@ void AppServer::stop(const QString& reason) {
     }
     const QSet<QThread*> threads = m_threads;
     for (QThread* t : threads) {
+        // Never terminate(): a thread killed inside SQLite or a destructor leaves locks held and
+        // hangs the process at exit.
         if (!t->wait(5000)) {
-            logLine(LogLevel::Warning, QStringLiteral("a connection did not stop in time"));
-            t->terminate();
+            logLine(LogLevel::Warning, QStringLiteral("a connection is slow to stop; waiting for it"));
             t->wait();
         }
     }

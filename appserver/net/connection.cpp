@@ -108,45 +108,58 @@ void Connection::handleFrame(const protocol::Frame& frame) {
     QElapsedTimer timer;
     timer.start();
     QString failure;
+    bool serverFault = false;
     try {
         const protocol::Message answer = m_handler->handle(request, note);
-        send(frame.messageId, protocol::FlagAnswer, answer);
+        if (!send(frame.messageId, protocol::FlagAnswer, answer)) {
+            failure = errorclass::kTooLarge + QStringLiteral(": ") +
+                      protocol::frameErrorText(protocol::FrameError::TooLarge);
+            serverFault = true;
+        }
     } catch (const Error& e) {
         failure = e.className() + QStringLiteral(": ") + e.message();
+        // What the server could not do is an error; a request the server refused is a warning.
+        serverFault = e.className() == errorclass::kTooLarge || e.className() == errorclass::kServerError;
         send(frame.messageId, protocol::FlagAnswer | protocol::FlagError,
              protocol::RemoteException{e.className(), e.message()});
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
+        serverFault = true;
         send(frame.messageId, protocol::FlagAnswer | protocol::FlagError,
              protocol::RemoteException{errorclass::kServerError, failure});
     }
-    if (logEnabled(LogLevel::Info)) {
+    const LogLevel level =
+        failure.isEmpty() ? LogLevel::Info : (serverFault ? LogLevel::Error : LogLevel::Warning);
+    if (logEnabled(level)) {
         QString line = QStringLiteral("session=%1 method=%2 ms=%3 rows=%4")
                            .arg(note.session, note.method)
                            .arg(double(timer.nsecsElapsed()) / 1e6, 0, 'f', 1)
-                           .arg(note.rows);
+                           .arg(failure.isEmpty() ? note.rows : -1);
         if (!note.sql.isEmpty())
             line += QStringLiteral(" sql=\"%1\"").arg(sqlForLog(note.sql));
         if (!failure.isEmpty())
             line += QStringLiteral(" error=\"%1\"").arg(note.sql.isEmpty() ? failure : sqlForLog(failure));
-        logLine(failure.isEmpty() ? LogLevel::Info : LogLevel::Warning, line);
+        logLine(level, line);
     }
 }
 
-void Connection::send(std::uint32_t messageId, std::uint8_t flags, const protocol::Message& message) {
+bool Connection::send(std::uint32_t messageId, std::uint8_t flags, const protocol::Message& message) {
     if (m_finished || !m_socket)
-        return;
+        return true;
     protocol::Frame frame;
     frame.flags = flags;
     frame.messageId = messageId;
     frame.payload = protocol::encodeMessage(message);
+    bool fits = true;
     if (frame.payload.size() > m_context.settings.maxFrameSize) {
         // The client would refuse the frame anyway; tell it why in words it knows.
         frame.flags = flags | protocol::FlagError;
         frame.payload = protocol::encodeMessage(protocol::RemoteException{
             errorclass::kTooLarge, protocol::frameErrorText(protocol::FrameError::TooLarge)});
+        fits = false;
     }
     m_socket->write(protocol::FrameCodec::encode(frame, m_handler ? m_handler->compressionLevel() : 0));
+    return fits;
 }
 
 void Connection::sendEvent(const protocol::EventMessage& event) {

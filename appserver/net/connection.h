@@ -42,7 +42,8 @@ private:
     void onBytesWritten();
     void processFrames();
     void handleFrame(const protocol::Frame& frame);
-    void send(std::uint32_t messageId, std::uint8_t flags, const protocol::Message& message);
+    /** Writes one frame; false when the message was over the frame limit and an error went instead. */
+    bool send(std::uint32_t messageId, std::uint8_t flags, const protocol::Message& message);
     void abort(const QString& why);
     void finish();
 

@@ -2,6 +2,7 @@
 
 #include "serversettings.h"
 #include "sessionregistry.h"
+#include "sqlwork.h"
 
 #include <QMutex>
 #include <QSet>
@@ -23,6 +24,11 @@ struct ServerContext {
     // so posting to the members while holding the mutex is safe.
     QMutex connectionsMutex;
     QSet<Connection*> connections;
+    // Every connection's database, so a stop can interrupt the statements they run.
+    RunningDatabases databases;
+
+    /** The bounds of each connection's database work. */
+    SqlLimits sqlLimits() { return {settings.maxFrameSize, settings.statementTimeoutSeconds, &databases}; }
 };
 
 } // namespace qadrex::appserver

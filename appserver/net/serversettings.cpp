@@ -39,6 +39,9 @@ const Option kOptions[] = {
     {"log-level", "error, warning, info or debug (default info).", "level"},
     {"max-connections", "Connections served at once (default 200).", "count"},
     {"idle-timeout", "Seconds without a request before a connection is closed (default 900).", "seconds"},
+    {"statement-timeout",
+     "Seconds a request's statements may run before they are cancelled with an error (default 300).",
+     "seconds"},
     {"to", "send-message: all, a session id or a user name (default all).", "target"},
     {"from", "send-message: the sender shown to the clients (default 服务器).", "sender"},
 };
@@ -95,6 +98,9 @@ QString apply(ServerSettings& s, CommandLine& cl, const QString& name, const QSt
             return bad();
     } else if (name == u"idle-timeout") {
         if (!toInt(value, 1, 7 * 24 * 3600, s.idleTimeoutSeconds))
+            return bad();
+    } else if (name == u"statement-timeout") {
+        if (!toInt(value, 1, 7 * 24 * 3600, s.statementTimeoutSeconds))
             return bad();
     } else if (name == u"to") {
         cl.to = value;

@@ -24,6 +24,7 @@ struct ServerSettings {
     LogLevel logLevel = LogLevel::Info;
     int maxConnections = 200;
     int idleTimeoutSeconds = 900;
+    int statementTimeoutSeconds = 300; // a request's statements are cancelled after this long
 
     /** The file the running server writes its operator port and secret to. */
     QString operatorFilePath() const { return databasePath + QStringLiteral(".operator"); }

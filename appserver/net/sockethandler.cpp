@@ -39,7 +39,8 @@ bool isProviderName(const QString& name) {
 } // namespace
 
 SocketHandler::SocketHandler(ServerContext& context, int connectionNumber)
-    : m_context(context), m_connectionNumber(connectionNumber), m_sql(context.settings.databasePath) {}
+    : m_context(context), m_connectionNumber(connectionNumber),
+      m_sql(context.settings.databasePath, context.sqlLimits()) {}
 
 protocol::Message SocketHandler::handle(const protocol::Message& request, RequestNote& note) {
     if (const auto* c = std::get_if<protocol::DispatchCall>(&request))

@@ -1,8 +1,10 @@
 #include "sqlwork.h"
 
 #include "protocol/datapacket.h"
+#include "serverlog.h"
 #include "serviceerror.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qadrex::appserver {
@@ -30,36 +32,117 @@ public:
 
 } // namespace
 
-SqlWork::SqlWork(QString databasePath) : m_path(std::move(databasePath)) {}
+void RunningDatabases::add(tsql::Database* db) {
+    QMutexLocker lock(&m_mutex);
+    m_databases.insert(db);
+    if (m_cancelled)
+        db->cancel();
+}
+
+void RunningDatabases::remove(tsql::Database* db) {
+    QMutexLocker lock(&m_mutex);
+    m_databases.remove(db);
+}
+
+void RunningDatabases::cancelAll() {
+    // Under the mutex: a database leaves the set before it is closed, so none closes meanwhile.
+    QMutexLocker lock(&m_mutex);
+    m_cancelled = true;
+    for (tsql::Database* db : std::as_const(m_databases))
+        db->cancel();
+}
+
+SqlWork::SqlWork(QString databasePath, SqlLimits limits)
+    : m_path(std::move(databasePath)), m_limits(limits) {}
 
 SqlWork::~SqlWork() {
     // Cursors read from the database, so they go first.
     m_providers.clear();
+    if (m_db && m_limits.running)
+        m_limits.running->remove(m_db.get());
     m_db.reset();
 }
 
 tsql::Database& SqlWork::db() {
-    if (!m_db)
+    if (!m_db) {
         m_db = tsql::Database::open(m_path);
+        m_db->setMaxBufferedBytes(m_limits.maxResultBytes);
+        if (m_limits.running)
+            m_limits.running->add(m_db.get());
+    }
     return *m_db;
 }
 
+template <typename Work> auto SqlWork::request(Work&& work) {
+    tsql::Database& database = db();
+    const QDeadlineTimer deadline = m_limits.timeLimitSeconds > 0
+                                        ? QDeadlineTimer(std::chrono::seconds(m_limits.timeLimitSeconds))
+                                        : QDeadlineTimer(QDeadlineTimer::Forever);
+    database.setDeadline(deadline);
+    try {
+        auto result = work(database);
+        endRequest(true);
+        return result;
+    } catch (const SqlError& e) {
+        endRequest(false);
+        // SQLite's word for a statement stopped from outside; say who stopped it.
+        if (e.message() == u"interrupted") {
+            if (m_limits.running && m_limits.running->cancelled())
+                throw ServiceError(errorclass::kServerError,
+                                   QStringLiteral("The server is stopping; the statement was interrupted"));
+            if (deadline.hasExpired())
+                throw SqlError(QStringLiteral("The statement ran longer than the time limit of %1 seconds "
+                                              "and was cancelled")
+                                   .arg(m_limits.timeLimitSeconds));
+        }
+        throw;
+    } catch (...) {
+        endRequest(false);
+        throw;
+    }
+}
+
+void SqlWork::endRequest(bool succeeded) {
+    m_db->setDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+    // A transaction lives within one request: left open, it would hold the write lock (or a stale
+    // snapshot) until the connection closes, and every other session's write would fail.
+    if (!m_db->rollbackOpenTransaction())
+        return;
+    logLine(LogLevel::Warning, QStringLiteral("rolled back a transaction the request left open"));
+    if (succeeded)
+        throw SqlError(QStringLiteral("The batch ended inside a transaction (BEGIN TRAN without COMMIT); "
+                                      "its work was rolled back"));
+}
+
 PacketResult SqlWork::fetch(tsql::Cursor& cursor, int maxRows) {
+    // A few rows at a time, so building stops as soon as the packet outgrows what may be sent.
+    constexpr int kRowsPerStep = 8;
     protocol::DataPacketWriter writer(cursor.fields());
     PacketResult r;
-    r.moreRecords = cursor.fields().isEmpty() ? false : cursor.fetch(maxRows, writer);
+    if (!cursor.fields().isEmpty()) {
+        int left = maxRows;
+        do {
+            const int step = maxRows <= 0 ? kRowsPerStep : std::min(kRowsPerStep, left);
+            r.moreRecords = cursor.fetch(step, writer);
+            if (writer.byteSize() > m_limits.maxResultBytes)
+                throw tsql::ResultTooLarge();
+            left -= step;
+        } while (r.moreRecords && (maxRows <= 0 || left > 0));
+    }
     r.rows = writer.rowCount();
     r.packet = writer.finish(r.moreRecords);
     return r;
 }
 
 PacketResult SqlWork::openAll(const QString& sql) {
-    auto cursor = db().query(sql);
-    return fetch(*cursor, 0);
+    return request([&](tsql::Database& database) {
+        auto cursor = database.query(sql);
+        return fetch(*cursor, 0);
+    });
 }
 
 int SqlWork::execute(const QString& sql) {
-    return db().execute(sql);
+    return request([&](tsql::Database& database) { return database.execute(sql); });
 }
 
 std::optional<QByteArray> SqlWork::readPicture(int pictureId) {
@@ -75,24 +158,40 @@ QString SqlWork::publishedVersion(const QString& productTitle) {
 }
 
 std::optional<QByteArray> SqlWork::firstValue(const QString& sql) {
-    auto cursor = db().query(sql);
-    if (cursor->fields().isEmpty())
-        return std::nullopt;
-    protocol::DataPacketWriter writer(cursor->fields());
-    cursor->fetch(1, writer);
-    if (writer.rowCount() == 0)
+    const std::optional<QByteArray> first = request([&](tsql::Database& database) {
+        auto cursor = database.query(sql);
+        std::optional<QByteArray> packet;
+        if (!cursor->fields().isEmpty()) {
+            protocol::DataPacketWriter writer(cursor->fields());
+            cursor->fetch(1, writer);
+            if (writer.rowCount() > 0)
+                packet = writer.finish(false);
+        }
+        return packet;
+    });
+    if (!first)
         return std::nullopt;
     FirstValueVisitor visitor;
-    protocol::readDataPacket(writer.finish(false), visitor);
+    protocol::readDataPacket(*first, visitor);
     return visitor.bytes ? visitor.bytes : QByteArray();
 }
 
 PacketResult SqlWork::providerOpen(const QString& provider, const QString& sql, int packetRecords) {
     m_providers.remove(provider);
-    std::shared_ptr<tsql::Cursor> cursor = db().query(sql);
-    PacketResult r = fetch(*cursor, packetRecords);
-    if (r.moreRecords)
-        m_providers.insert(provider, std::move(cursor));
+    std::shared_ptr<tsql::Cursor> kept;
+    PacketResult r = request([&](tsql::Database& database) {
+        std::shared_ptr<tsql::Cursor> cursor = database.query(sql);
+        PacketResult first = fetch(*cursor, packetRecords);
+        if (first.moreRecords) {
+            // The rest waits in memory: an open statement would pin this session to a snapshot
+            // the other sessions' commits leave behind.
+            cursor->detach();
+            kept = std::move(cursor);
+        }
+        return first;
+    });
+    if (kept)
+        m_providers.insert(provider, std::move(kept));
     return r;
 }
 

@@ -4,7 +4,11 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QString>
+#include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -18,12 +22,43 @@ struct PacketResult {
 };
 
 /**
+ * The databases of every connection, so that a stopping server can interrupt what they run.
+ * Once cancelAll() ran, databases opened later are cancelled as they register.
+ */
+class RunningDatabases {
+public:
+    void add(tsql::Database* db);
+    void remove(tsql::Database* db);
+    void cancelAll();
+    bool cancelled() const { return m_cancelled.load(); }
+
+private:
+    QMutex m_mutex;
+    QSet<tsql::Database*> m_databases;
+    std::atomic<bool> m_cancelled{false};
+};
+
+/** What bounds the work of one request. */
+struct SqlLimits {
+    /** Largest result kept or answered, in bytes of data packet (the frame limit). */
+    qint64 maxResultBytes = std::numeric_limits<qint64>::max();
+    /** A request's statements fail when they run longer; 0: no limit. */
+    int timeLimitSeconds = 0;
+    /** Where the database registers so a stop can interrupt it; may be null. */
+    RunningDatabases* running = nullptr;
+};
+
+/**
  * The database work of one connection: its own Database, opened on first use, and the open
  * results of its providers. Errors are the SQL layer's own SqlError texts.
+ *
+ * A request never leaves anything open in the database: a transaction still open when it ends is
+ * rolled back, and a provider's remaining rows are read into memory, so no read snapshot outlives
+ * the request.
  */
 class SqlWork {
 public:
-    explicit SqlWork(QString databasePath);
+    explicit SqlWork(QString databasePath, SqlLimits limits = {});
     ~SqlWork();
 
     /** Runs a batch and packs every row of its last result into one packet. */
@@ -46,8 +81,12 @@ private:
     tsql::Database& db();
     PacketResult fetch(tsql::Cursor& cursor, int maxRows);
     std::optional<QByteArray> firstValue(const QString& sql);
+    /** Runs one request's database work under the time limit and ends what it left open. */
+    template <typename Work> auto request(Work&& work);
+    void endRequest(bool succeeded);
 
     QString m_path;
+    SqlLimits m_limits;
     std::unique_ptr<tsql::Database> m_db;
     QHash<QString, std::shared_ptr<tsql::Cursor>> m_providers;
 };

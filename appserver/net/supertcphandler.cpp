@@ -50,7 +50,7 @@ bool tokensEqual(const QByteArray& a, const QByteArray& b) {
 SuperTcpHandler::SuperTcpHandler(ServerContext& context, Connection* connection, QHostAddress peer,
                                  bool peerIsLocal)
     : m_context(context), m_connection(connection), m_peer(std::move(peer)), m_peerIsLocal(peerIsLocal),
-      m_sql(context.settings.databasePath) {}
+      m_sql(context.settings.databasePath, context.sqlLimits()) {}
 
 protocol::Message SuperTcpHandler::handle(const protocol::Message& request, RequestNote& note) {
     if (const auto* op = std::get_if<protocol::OperatorRequest>(&request))

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace qadrex::nettest {
@@ -69,10 +70,10 @@ ServerProcess::~ServerProcess() {
     stop();
 }
 
-int ServerProcess::stop() {
+int ServerProcess::stop(int signal) {
     if (m_process.state() == QProcess::NotRunning)
         return m_process.exitCode();
-    m_process.terminate();
+    ::kill(pid_t(m_process.processId()), signal);
     if (!m_process.waitForFinished(10000)) {
         m_process.kill();
         m_process.waitForFinished();

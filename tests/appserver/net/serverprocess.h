@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
 
 namespace qadrex::nettest {
@@ -26,8 +27,8 @@ public:
     QString databasePath() const { return m_dir.filePath(QStringLiteral("server.db")); }
     QString output() const { return m_output; }
     bool running() const { return m_process.state() == QProcess::Running; }
-    /** SIGTERM, then waits; the exit code (-1 when it had to be killed). */
-    int stop();
+    /** Sends the signal (SIGTERM by default), then waits; the exit code (-1 when it had to be killed). */
+    int stop(int signal = SIGTERM);
     /** Runs the appserver executable with these arguments to completion; its exit code and output. */
     static int runCommand(const QStringList& args, QString* output = nullptr);
     static QString executable();

@@ -44,7 +44,8 @@ TEST(Settings, DefaultsOptionsAndConfigFile) {
             "拒绝登录\"\n");
     f.close();
     // The command line wins over the file.
-    const CommandLine c = parse({"--config", ini, "--socket-port", "0", "--idle-timeout", "30"});
+    const CommandLine c =
+        parse({"--config", ini, "--socket-port", "0", "--idle-timeout", "30", "--statement-timeout", "2"});
     ASSERT_EQ(c.action, CommandLine::Action::Serve) << c.error.toStdString();
     EXPECT_EQ(c.settings.databasePath, "/data/w.db");
     EXPECT_EQ(c.settings.socketPort, 0);
@@ -52,6 +53,8 @@ TEST(Settings, DefaultsOptionsAndConfigFile) {
     EXPECT_EQ(c.settings.logLevel, LogLevel::Debug);
     EXPECT_EQ(c.settings.versionPolicy, "自动更新^拒绝登录");
     EXPECT_EQ(c.settings.idleTimeoutSeconds, 30);
+    EXPECT_EQ(c.settings.statementTimeoutSeconds, 2);
+    EXPECT_EQ(d.settings.statementTimeoutSeconds, 300);
     EXPECT_EQ(parse({"--server-kind", "provider", "--server-version", "9.D"}).settings.versionText, "9.D");
 
     const CommandLine m = parse({"send-message", "--to", "all", "--from", "服务器", "qadrex_q|1.0.0.2|1"});
@@ -63,6 +66,7 @@ TEST(Settings, DefaultsOptionsAndConfigFile) {
                                {"--server-kind", "dcom"},
                                {"--log-level", "loud"},
                                {"--max-frame", "10"},
+                               {"--statement-timeout", "0"},
                                {"--config", dir.filePath("none.ini")},
                                {"frobnicate"},
                                {"send-message"}};
@@ -72,7 +76,7 @@ TEST(Settings, DefaultsOptionsAndConfigFile) {
     EXPECT_EQ(help.action, CommandLine::Action::Help);
     for (const char* option : {"--database", "--bind", "--socket-port", "--supertcp-port", "--server-kind",
                                "--version-policy", "--allowed-versions", "--max-frame", "--log-level",
-                               "--max-connections", "--idle-timeout", "--config"})
+                               "--max-connections", "--idle-timeout", "--statement-timeout", "--config"})
         EXPECT_TRUE(help.helpText.contains(QLatin1String(option))) << option;
 }
 
