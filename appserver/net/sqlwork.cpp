@@ -116,7 +116,7 @@ void SqlWork::endRequest(bool succeeded) {
 
 PacketResult SqlWork::fetch(tsql::Cursor& cursor, int maxRows) {
     // A few rows at a time, so building stops as soon as the packet outgrows what may be sent.
-    constexpr int kRowsPerStep = 8;
+    constexpr int kRowsPerStep = 64;
     protocol::DataPacketWriter writer(cursor.fields());
     PacketResult r;
     if (!cursor.fields().isEmpty()) {
