@@ -392,5 +392,48 @@ TEST_F(LinkTest, GarbageFromThePeerRaisesProtocolErrors) {
     EXPECT_EQ(m_exits, 0);
 }
 
+// A result over the server's frame limit is an error the user sees, and the link goes on.
+TEST_F(LinkTest, OversizedResultIsShownAndTheLinkGoesOn) {
+    const struct {
+        const char* kind;
+        bool superTcp;
+        QString shown; // the dialog's text, or its end for the unexpected-error text
+    } cases[] = {
+        {"sql", true, QStringLiteral("返回结果集超过预设的数值.")},
+        {"sql", false, QStringLiteral("错误代码如下:Message from server too large")},
+        // dy1 pages through provider dsp10: the rest after its first 100 rows is too large.
+        {"provider", false, QStringLiteral("错误代码如下:Message from server too large")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.superTcp ? " supertcp" : " socket"));
+        AppServer server(QString::fromLatin1(c.kind),
+                         {QStringLiteral("--max-frame"), QStringLiteral("65536")});
+        testing::prepareSession(server, c.superTcp);
+        ASSERT_TRUE(CreateRdm());
+        ExecuteSql(rdm()->dt2, QStringLiteral("create table wide(t nvarchar(600))"));
+        ExecuteSql(rdm()->dt2, QStringLiteral("insert into wide values(replicate('w', 500))"));
+        for (int i = 0; i < 8; ++i)
+            ExecuteSql(rdm()->dt2, QStringLiteral("insert into wide select t from wide"));
+        m_dialogs.clearCalls();
+        try {
+            OpenDataSet(rdm()->dy1, QStringLiteral("select t from wide"));
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            ReportException(e);
+        }
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        const DialogCall& call = m_dialogs.calls()[0];
+        EXPECT_TRUE(call.text.endsWith(c.shown)) << call.text.toStdString();
+        EXPECT_EQ(call.caption, ApplicationTitle());
+        EXPECT_EQ(call.icon, Dialogs::Icon::Error);
+        EXPECT_EQ(call.buttons, Dialogs::Buttons::Ok);
+        EXPECT_EQ(m_exits, 0);
+        OpenDataSet(rdm()->dy1, QStringLiteral("select count(*) from wide"));
+        EXPECT_EQ(rdm()->dy1.fields(0).asInteger(), 256);
+        EndSession();
+        FreeRdm();
+    }
+}
+
 } // namespace
 } // namespace qadrex
