@@ -26,7 +26,7 @@ enum class ExprKind {
     Function,       // text: name; args; distinct; star (count(*))
     Cast,           // text: target type; args[0] value, args[1] style (convert)
     Unary,          // text: op; args[0]
-    Binary,         // text: op; args[0], args[1]
+    Binary,         // ops[i] joins args[i] and args[i + 1], left to right; text: ops[0]
     Between,        // args: value, low, high; negated
     InList,         // args: value, items...; negated
     InSelect,       // args: value; select; negated
@@ -42,6 +42,7 @@ struct Expr {
     ExprKind kind = ExprKind::Null;
     QString text;
     QStringList parts;
+    QStringList ops;
     QList<ExprPtr> args;
     SelectPtr select;
     bool negated = false;

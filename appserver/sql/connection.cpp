@@ -43,6 +43,9 @@ Connection::Connection(const QString& path) {
         sqlite3_busy_timeout(m_db, 5000);
         // No statement of a client may corrupt the file on purpose (writable_schema and the like).
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        // A "quoted" or [bracketed] name that is no column must be an error, never a text literal.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
@@ -93,7 +96,18 @@ void Connection::exec(const char* sql) {
 }
 
 void Connection::fail() const {
-    throw SqlError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    throw SqlError(clientMessage(QString::fromUtf8(sqlite3_errmsg(m_db))));
+}
+
+QString Connection::clientMessage(const QString& sqliteMessage) {
+    // The client shows SQL Server's wording for a name that is no column.
+    static const QLatin1StringView noColumn("no such column: ");
+    if (!sqliteMessage.startsWith(noColumn))
+        return sqliteMessage;
+    const QString name = sqliteMessage.mid(noColumn.size());
+    if (name.contains(u'.'))
+        return QStringLiteral("The multi-part identifier \"%1\" could not be bound.").arg(name);
+    return QStringLiteral("Invalid column name '%1'.").arg(name);
 }
 
 sqlite3_stmt* Connection::acquire(const QByteArray& sql) {

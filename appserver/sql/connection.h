@@ -54,8 +54,9 @@ public:
     qint64 maxBufferedBytes() const { return m_maxBufferedBytes; }
     void setMaxBufferedBytes(qint64 bytes) { m_maxBufferedBytes = bytes; }
 
-    /** Throws SqlError with SQLite's message. */
+    /** Throws SqlError with SQLite's message (in SQL Server's words where the client expects them). */
     [[noreturn]] void fail() const;
+    static QString clientMessage(const QString& sqliteMessage);
 
     std::optional<QList<ColumnInfo>> columns(const QString& table) override;
 

@@ -22,24 +22,36 @@ ExprPtr Parser::make(ExprKind kind, QString text) {
     return e;
 }
 
+// A flat run of one precedence level (a OR b OR c, a + b - c) is one node whose height does not
+// grow with its length: long lists are not deep.
+ExprPtr Parser::chainOf(ExprPtr first, QString op, ExprPtr second, ExprPtr chain) {
+    if (!chain) {
+        chain = make(ExprKind::Binary, op);
+        chain->args = {std::move(first)};
+    }
+    chain->ops.append(std::move(op));
+    chain->args.append(std::move(second));
+    return chain;
+}
+
+ExprPtr Parser::finish(ExprPtr first, ExprPtr chain) {
+    return chain ? fix(std::move(chain)) : first;
+}
+
 ExprPtr Parser::orExpr() {
     ExprPtr left = andExpr();
-    while (accept("or")) {
-        ExprPtr e = make(ExprKind::Binary, QStringLiteral("OR"));
-        e->args = {left, andExpr()};
-        left = fix(e);
-    }
-    return left;
+    ExprPtr chain;
+    while (accept("or"))
+        chain = chainOf(left, QStringLiteral("OR"), andExpr(), chain);
+    return finish(left, chain);
 }
 
 ExprPtr Parser::andExpr() {
     ExprPtr left = notExpr();
-    while (accept("and")) {
-        ExprPtr e = make(ExprKind::Binary, QStringLiteral("AND"));
-        e->args = {left, notExpr()};
-        left = fix(e);
-    }
-    return left;
+    ExprPtr chain;
+    while (accept("and"))
+        chain = chainOf(left, QStringLiteral("AND"), notExpr(), chain);
+    return finish(left, chain);
 }
 
 ExprPtr Parser::notExpr() {
@@ -70,9 +82,7 @@ ExprPtr Parser::predicate() {
             if (peek().is(QLatin1StringView("all")) || peek().is(QLatin1StringView("any")) ||
                 peek().is(QLatin1StringView("some")))
                 unsupported(QStringLiteral("comparison with %1").arg(peek().text.toUpper()));
-            ExprPtr e = make(ExprKind::Binary, t.text);
-            e->args = {left, additive()};
-            left = fix(e);
+            left = fix(chainOf(left, t.text, additive(), nullptr));
             continue;
         }
         const bool negated = t.is(QLatin1StringView("not")) && (peek(1).is(QLatin1StringView("like")) ||
@@ -125,32 +135,26 @@ ExprPtr Parser::predicate() {
 
 ExprPtr Parser::additive() {
     ExprPtr left = multiplicative();
+    ExprPtr chain;
     for (;;) {
         const Token& t = peek();
-        if (t.kind == TokenKind::Operator &&
-            (t.text == u"+" || t.text == u"-" || t.text == u"&" || t.text == u"|" || t.text == u"^")) {
-            ++m_pos;
-            ExprPtr e = make(ExprKind::Binary, t.text);
-            e->args = {left, multiplicative()};
-            left = fix(e);
-        } else {
-            return left;
-        }
+        if (t.kind != TokenKind::Operator ||
+            !(t.text == u"+" || t.text == u"-" || t.text == u"&" || t.text == u"|" || t.text == u"^"))
+            return finish(left, chain);
+        ++m_pos;
+        chain = chainOf(left, t.text, multiplicative(), chain);
     }
 }
 
 ExprPtr Parser::multiplicative() {
     ExprPtr left = unary();
+    ExprPtr chain;
     for (;;) {
         const Token& t = peek();
-        if (t.kind == TokenKind::Operator && (t.text == u"*" || t.text == u"/" || t.text == u"%")) {
-            ++m_pos;
-            ExprPtr e = make(ExprKind::Binary, t.text);
-            e->args = {left, unary()};
-            left = fix(e);
-        } else {
-            return left;
-        }
+        if (t.kind != TokenKind::Operator || !(t.text == u"*" || t.text == u"/" || t.text == u"%"))
+            return finish(left, chain);
+        ++m_pos;
+        chain = chainOf(left, t.text, unary(), chain);
     }
 }
 

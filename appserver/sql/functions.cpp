@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -236,6 +237,29 @@ void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     while (n > 0 && text[n - 1] == u' ')
         --n;
     sqlite3_result_int64(ctx, n);
+}
+
+// A value stored into a text column of n characters: longer text is refused as SQL Server refuses it,
+// unless all that is cut off is blanks. Numbers count by their text.
+void fnFitText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL || type == SQLITE_BLOB) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const qsizetype limit = std::max<sqlite3_int64>(0, sqlite3_value_int64(argv[1]));
+    const QString text = textArg(argv[0]);
+    if (text.size() <= limit) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    for (qsizetype i = limit; i < text.size(); ++i) {
+        if (text[i] != u' ') {
+            error(ctx, QStringLiteral("String or binary data would be truncated."));
+            return;
+        }
+    }
+    resultText(ctx, text.left(limit));
 }
 
 void fnLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -512,16 +536,12 @@ void fnCast(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     if (base == "datetime" || base == "smalldatetime" || base == "date" || base == "datetime2") {
         DateTimeParts d;
-        if (!dateArg(ctx, v, d))
+        // SQL Server reads a blank text as 1900-01-01.
+        if (type == SQLITE_TEXT && valueBytes(v).trimmed().isEmpty())
+            d = DateTimeParts{};
+        else if (!dateArg(ctx, v, d))
             return;
-        if (base == "date") {
-            d.hour = d.minute = d.second = d.msec = 0;
-            resultText(ctx, formatDateStyle(d, 23));
-        } else {
-            if (base == "smalldatetime")
-                d.second = d.msec = 0;
-            resultText(ctx, formatDateTime(d));
-        }
+        resultText(ctx, formatStoredDate(d, base));
         return;
     }
     // Text targets: varchar(n) and friends; "max" has no limit.
@@ -586,6 +606,7 @@ void registerFunctions(sqlite3* db, FunctionState* state) {
         {"tsql_dateadd", 3, fnDateadd, true},
         {"tsql_datediff", 3, fnDatediff, true},
         {"tsql_datepart", 2, fnDatepart, true},
+        {"tsql_fittext", 2, fnFitText, true},
         {"tsql_cast", 2, fnCast, true},
         {"tsql_cast", 3, fnCast, true},
         {"tsql_cast", 4, fnCast, true},

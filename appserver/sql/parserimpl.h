@@ -82,6 +82,8 @@ private:
         Parser& m_p;
     };
     ExprPtr fix(ExprPtr e);
+    static ExprPtr chainOf(ExprPtr first, QString op, ExprPtr second, ExprPtr chain);
+    ExprPtr finish(ExprPtr first, ExprPtr chain);
     static ExprPtr make(ExprKind kind, QString text = QString());
 
     ExprPtr expr() { return orExpr(); }

@@ -9,6 +9,8 @@ namespace qadrex::tsql {
 
 namespace {
 
+constexpr qsizetype kMaxColumnName = 128;
+
 // The translator's hints are per select item; a * item stands for the columns nobody else claims.
 QList<QString> hintsPerColumn(const QList<ColumnHint>& hints, int columns) {
     QList<QString> out(columns);
@@ -83,7 +85,9 @@ ResultCursor::ResultCursor(std::shared_ptr<Connection> connection, QByteArray sq
     m_fields.reserve(columns);
     m_writers.reserve(columns);
     for (int i = 0; i < columns; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        // A column named by a long expression's text keeps SQL Server's longest name (128 characters),
+        // so the name always fits the data packet.
+        const QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i)).left(kMaxColumnName);
         const char* decl = sqlite3_column_decltype(m_stmt, i);
         ColumnPlan plan;
         if (!(decl && planForDeclType(name, QString::fromUtf8(decl), plan)) &&

@@ -3,6 +3,7 @@
 #include "functionmap.h"
 #include "parser.h"
 #include "protocol/errors.h"
+#include "tsqldate.h"
 #include "typekind.h"
 
 #include <optional>
@@ -94,35 +95,22 @@ struct Scope {
     QList<Source> sources;
 };
 
-int precedence(const Expr& e, const QString& op) {
-    switch (e.kind) {
-    case ExprKind::Binary:
-        if (op == u"OR")
-            return 1;
-        if (op == u"AND")
-            return 2;
-        if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=")
-            return 4;
-        if (op == u"&" || op == u"|")
-            return 6;
-        if (op == u"+" || op == u"-")
-            return 7;
-        if (op == u"*" || op == u"/" || op == u"%")
-            return 8;
-        if (op == u"||")
-            return 9;
-        return 0;
-    case ExprKind::Unary:
-        return op == u"NOT" ? 3 : 10;
-    case ExprKind::Between:
-    case ExprKind::InList:
-    case ExprKind::InSelect:
-    case ExprKind::Like:
-    case ExprKind::IsNull:
+int binaryPrecedence(const QString& op) {
+    if (op == u"OR")
+        return 1;
+    if (op == u"AND")
+        return 2;
+    if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=")
         return 4;
-    default:
-        return 100;
-    }
+    if (op == u"&" || op == u"|")
+        return 6;
+    if (op == u"+" || op == u"-")
+        return 7;
+    if (op == u"*" || op == u"/" || op == u"%")
+        return 8;
+    if (op == u"||")
+        return 9;
+    return 0;
 }
 
 class Translator : public FunctionContext {
@@ -338,25 +326,116 @@ private:
         return quoted.join(QStringLiteral(", "));
     }
 
-    QString insert(const Statement& s) {
-        QString sql = QStringLiteral("INSERT INTO ") + quoteName(s.table);
-        if (!s.columns.isEmpty())
-            sql += u'(' + quotedList(s.columns) + u')';
-        if (s.defaultValues) {
-            sql += QStringLiteral(" DEFAULT VALUES");
-        } else if (s.select) {
-            sql += u' ' + select(*s.select, nullptr, nullptr).sql;
-        } else {
-            QStringList rows;
-            for (const QList<ExprPtr>& row : s.values) {
-                QStringList values;
-                for (const ExprPtr& v : row)
-                    values.append(expr(*v).sql);
-                rows.append(u'(' + values.join(QStringLiteral(", ")) + u')');
-            }
-            sql += QStringLiteral(" VALUES") + rows.join(QStringLiteral(", "));
+    // The declared length of a char/varchar/nchar/nvarchar(n) column; 0 when it has none ("max", text).
+    static qsizetype declaredLength(const QString& declType) {
+        const QString base = baseTypeName(declType);
+        if (base != u"CHAR" && base != u"VARCHAR" && base != u"NCHAR" && base != u"NVARCHAR")
+            return 0;
+        const qsizetype open = declType.indexOf(u'(');
+        const qsizetype close = declType.indexOf(u')', open);
+        if (open < 0 || close < 0)
+            return 0;
+        bool ok = false;
+        const qsizetype n = declType.mid(open + 1, close - open - 1).trimmed().toLongLong(&ok);
+        return ok && n > 0 ? n : 0;
+    }
+
+    static bool convertsOnStore(const ColumnInfo* column) {
+        return column &&
+               (kindOfDeclType(column->declType) == ValueKind::Date || declaredLength(column->declType) > 0);
+    }
+
+    // A value stored into a column, converted as SQL Server converts it: text into a date column
+    // becomes the stored date text; text longer than a char/varchar(n) column is refused.
+    Gen stored(const ColumnInfo* column, const Expr* source, const Gen& g) {
+        if (!column || (source && source->kind == ExprKind::Null))
+            return g;
+        if (kindOfDeclType(column->declType) == ValueKind::Date)
+            return asDate(g, source, dateTarget({ValueKind::Date, column->declType}));
+        const qsizetype length = declaredLength(column->declType);
+        if (length == 0)
+            return g;
+        if (source && (source->kind == ExprKind::String || source->kind == ExprKind::Number) &&
+            source->text.size() <= length)
+            return g;
+        return call(QStringLiteral("tsql_fittext"), {g, {QString::number(length), {}, 100}}, g.type);
+    }
+
+    // The columns an insert stores into, in order: the listed ones or all of the table's.
+    QList<const ColumnInfo*> insertTargets(const Statement& s,
+                                           const std::optional<QList<ColumnInfo>>& columns) {
+        QList<const ColumnInfo*> targets;
+        if (!columns)
+            return targets;
+        if (s.columns.isEmpty()) {
+            for (const ColumnInfo& c : *columns)
+                targets.append(&c);
+            return targets;
         }
-        return sql;
+        for (const QString& name : s.columns) {
+            const ColumnInfo* found = nullptr;
+            for (const ColumnInfo& c : *columns)
+                if (!found && c.name.compare(name, Qt::CaseInsensitive) == 0)
+                    found = &c;
+            targets.append(found);
+        }
+        return targets;
+    }
+
+    QString insert(const Statement& s) {
+        const std::optional<QList<ColumnInfo>> columns = tableColumns(s.table);
+        const QList<const ColumnInfo*> targets = insertTargets(s, columns);
+        QString into = QStringLiteral("INSERT INTO ") + quoteName(s.table);
+        if (!s.columns.isEmpty())
+            into += u'(' + quotedList(s.columns) + u')';
+        if (s.defaultValues)
+            return into + QStringLiteral(" DEFAULT VALUES");
+        if (s.select)
+            return insertSelect(s, into, targets);
+        QStringList rows;
+        for (const QList<ExprPtr>& row : s.values) {
+            // Without a column list the values only match the columns when there are as many.
+            const bool matched = !s.columns.isEmpty() || row.size() == targets.size();
+            QStringList values;
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                const ColumnInfo* target = matched && i < targets.size() ? targets[i] : nullptr;
+                values.append(stored(target, row[i].get(), expr(*row[i])).sql);
+            }
+            rows.append(u'(' + values.join(QStringLiteral(", ")) + u')');
+        }
+        return into + QStringLiteral(" VALUES") + rows.join(QStringLiteral(", "));
+    }
+
+    // insert ... select: when a target column converts what it stores, the select's rows pass through
+    // a named sub-result whose columns are converted one by one.
+    QString insertSelect(const Statement& s, const QString& into, const QList<const ColumnInfo*>& targets) {
+        const QString rows = select(*s.select, nullptr, nullptr).sql;
+        bool converts = false;
+        for (const ColumnInfo* c : targets)
+            converts = converts || convertsOnStore(c);
+        const SelectCore& first = s.select->cores.first();
+        bool star = false;
+        for (const SelectItem& item : first.items)
+            star = star || item.expr->kind == ExprKind::Star;
+        if (!converts || (s.columns.isEmpty() && (star || first.items.size() != targets.size())))
+            return into + u' ' + rows;
+        QStringList names;
+        QStringList values;
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            const QString name = QStringLiteral("c%1").arg(i + 1);
+            names.append(name);
+            values.append(stored(targets[i], nullptr, {name, {}, 100}).sql);
+        }
+        QString target = into;
+        if (s.columns.isEmpty()) {
+            QStringList all;
+            for (const ColumnInfo* c : targets)
+                all.append(c->name);
+            target += u'(' + quotedList(all) + u')';
+        }
+        return QStringLiteral("WITH tsql_rows(") + names.join(QStringLiteral(", ")) +
+               QStringLiteral(") AS (") + rows + QStringLiteral(") ") + target + QStringLiteral(" SELECT ") +
+               values.join(QStringLiteral(", ")) + QStringLiteral(" FROM tsql_rows");
     }
 
     QString update(const Statement& s) {
@@ -371,9 +450,16 @@ private:
                         QStringLiteral("unsupported: UPDATE whose FROM clause names the updated table"));
             from = QStringLiteral(" FROM ") + fromList(s.from, scope);
         }
+        const QList<ColumnInfo> columns = tableColumns(s.table).value_or(QList<ColumnInfo>());
         QStringList sets;
-        for (const auto& [column, value] : s.assignments)
-            sets.append(quoteName(column) + QStringLiteral(" = ") + expr(*value, &scope).sql);
+        for (const auto& [column, value] : s.assignments) {
+            const ColumnInfo* target = nullptr;
+            for (const ColumnInfo& c : columns)
+                if (!target && c.name.compare(column, Qt::CaseInsensitive) == 0)
+                    target = &c;
+            sets.append(quoteName(column) + QStringLiteral(" = ") +
+                        stored(target, value.get(), expr(*value, &scope)).sql);
+        }
         QString sql = QStringLiteral("UPDATE ") + quoteName(s.table) + QStringLiteral(" SET ") +
                       sets.join(QStringLiteral(", ")) + from;
         if (s.where)
@@ -721,18 +807,29 @@ private:
             return binaryExpr(e);
         case ExprKind::Between: {
             const Gen v = expr(*e.args[0]);
-            return {
-                wrap(v, 5).sql + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
-                    wrap(expr(*e.args[1]), 5).sql + QStringLiteral(" AND ") + wrap(expr(*e.args[2]), 5).sql,
-                {ValueKind::Number, {}},
-                4};
+            Gen low = expr(*e.args[1]);
+            Gen high = expr(*e.args[2]);
+            if (v.type.kind == ValueKind::Date) {
+                Gen value = v;
+                compareAsDates(value, nullptr, low, e.args[1].get());
+                compareAsDates(value, nullptr, high, e.args[2].get());
+            }
+            return {wrap(v, 5).sql +
+                        (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+                        wrap(low, 5).sql + QStringLiteral(" AND ") + wrap(high, 5).sql,
+                    {ValueKind::Number, {}},
+                    4};
         }
         case ExprKind::InList: {
+            Gen value = expr(*e.args[0]);
             QStringList items;
-            for (int i = 1; i < e.args.size(); ++i)
-                items.append(expr(*e.args[i]).sql);
-            return {wrap(expr(*e.args[0]), 5).sql +
-                        (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+            for (int i = 1; i < e.args.size(); ++i) {
+                Gen item = expr(*e.args[i]);
+                if (value.type.kind == ValueKind::Date)
+                    compareAsDates(value, nullptr, item, e.args[i].get());
+                items.append(item.sql);
+            }
+            return {wrap(value, 5).sql + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
                         items.join(QStringLiteral(", ")) + u')',
                     {ValueKind::Number, {}},
                     4};
@@ -823,43 +920,162 @@ private:
         return {ValueKind::Number, {}};
     }
 
+    // How "a + b" joins two values of these kinds, as SQL Server decides it from their types.
+    enum class Plus { Concat, Add, DateLeft, DateRight, PerRow };
+    static std::pair<Plus, TypeInfo> plusRule(const TypeInfo& a, const TypeInfo& b) {
+        const ValueKind ka = a.kind;
+        const ValueKind kb = b.kind;
+        const bool textA = ka == ValueKind::Text;
+        const bool textB = kb == ValueKind::Text;
+        if ((textA && (textB || kb == ValueKind::Null)) || (textB && ka == ValueKind::Null))
+            return {Plus::Concat, {ValueKind::Text, {}}};
+        if (ka == ValueKind::Date && kb == ValueKind::Number)
+            return {Plus::DateLeft, {ValueKind::Date, QStringLiteral("datetime")}};
+        if (kb == ValueKind::Date && ka == ValueKind::Number)
+            return {Plus::DateRight, {ValueKind::Date, QStringLiteral("datetime")}};
+        if ((ka == ValueKind::Number || ka == ValueKind::Null) &&
+            (kb == ValueKind::Number || kb == ValueKind::Null))
+            return {Plus::Add, arithmeticType(a, b)};
+        return {Plus::PerRow, {}};
+    }
+
+    static bool isComparison(const QString& op) {
+        return op == u"=" || op == u"<>" || op == u"!=" || op == u"<" || op == u">" || op == u"<=" ||
+               op == u">=" || op == u"!<" || op == u"!>";
+    }
+
+    // A run of one precedence level, folded left to right as SQL Server evaluates it. SQLite refuses
+    // trees deeper than 1000 levels, so long runs of an associative operator are regrouped into
+    // parenthesised blocks; long runs of anything else are refused.
+    static constexpr qsizetype kGroupSize = 100;
+    static constexpr qsizetype kMaxFoldedRun = 1000;
+
     Gen binaryExpr(const Expr& e) {
-        const QString& op = e.text;
-        const Gen a = expr(*e.args[0]);
-        const Gen b = expr(*e.args[1]);
-        const ValueKind ka = a.type.kind;
-        const ValueKind kb = b.type.kind;
+        QList<Gen> operands;
+        operands.reserve(e.args.size());
+        for (const ExprPtr& a : e.args)
+            operands.append(expr(*a));
+        if (operands.size() > kGroupSize) {
+            if (const std::optional<Gen> grouped = regrouped(e, operands))
+                return *grouped;
+            if (operands.size() > kMaxFoldedRun)
+                throw SqlError(
+                    QStringLiteral("unsupported: more than %1 mixed operators in a row").arg(kMaxFoldedRun));
+        }
+        Gen folded = operands.first();
+        for (qsizetype i = 1; i < operands.size(); ++i)
+            folded =
+                binaryStep(e.ops[i - 1], folded, operands[i], i == 1 ? e.args[0].get() : nullptr, *e.args[i]);
+        return folded;
+    }
+
+    // The run as blocks of kGroupSize operands when its operator is associative for these operands:
+    // AND, OR, text concatenation and integer addition.
+    std::optional<Gen> regrouped(const Expr& e, const QList<Gen>& operands) {
+        for (const QString& op : e.ops)
+            if (op != e.ops.first())
+                return std::nullopt;
+        QString op = e.ops.first();
+        TypeInfo type{ValueKind::Number, {}};
+        int prec = 0;
+        if (op == u"OR" || op == u"AND") {
+            prec = op == u"OR" ? 1 : 2;
+        } else if (op == u"+") {
+            TypeInfo folded = operands.first().type;
+            std::optional<Plus> rule;
+            for (qsizetype i = 1; i < operands.size(); ++i) {
+                const auto [step, result] = plusRule(folded, operands[i].type);
+                const bool integer = result.declType == u"int" || result.declType == u"bigint";
+                if ((rule && step != *rule) || (step != Plus::Concat && !(step == Plus::Add && integer)))
+                    return std::nullopt;
+                rule = step;
+                folded = result;
+            }
+            type = folded;
+            op = *rule == Plus::Concat ? QStringLiteral("||") : QStringLiteral("+");
+            prec = *rule == Plus::Concat ? 9 : 7;
+        } else {
+            return std::nullopt;
+        }
+        QStringList items;
+        items.reserve(operands.size());
+        for (const Gen& g : operands)
+            items.append(wrap(g, prec, true).sql);
+        const QString joiner = u' ' + op + u' ';
+        while (items.size() > kGroupSize) {
+            QStringList blocks;
+            for (qsizetype i = 0; i < items.size(); i += kGroupSize)
+                blocks.append(u'(' + items.mid(i, kGroupSize).join(joiner) + u')');
+            items = blocks;
+        }
+        return Gen{items.join(joiner), type, prec};
+    }
+
+    // The T-SQL date type a date value converts to: "date", "smalldatetime" or "datetime".
+    static QString dateTarget(const TypeInfo& type) {
+        const QString base = baseTypeName(type.declType);
+        if (base == u"DATE")
+            return QStringLiteral("date");
+        if (base == u"SMALLDATETIME")
+            return QStringLiteral("smalldatetime");
+        return QStringLiteral("datetime");
+    }
+
+    // A value compared with or stored into a date of type target, converted as SQL Server converts it:
+    // a date literal becomes the stored text now, anything else is converted per row (failing for
+    // text that is no date).
+    Gen asDate(const Gen& g, const Expr* source, const QString& target) {
+        const TypeInfo type{ValueKind::Date, target};
+        if (source && source->kind == ExprKind::String) {
+            DateTimeParts d;
+            if (parseDateText(source->text.toUtf8(), d))
+                return {literal(QString::fromLatin1(formatStoredDate(d, target.toLatin1()))), type, 100};
+        }
+        return call(QStringLiteral("tsql_cast"), {g, {literal(target), {}, 100}}, type);
+    }
+
+    // Text compared with a date converts to that date's type.
+    void compareAsDates(Gen& a, const Expr* left, Gen& b, const Expr* right) {
+        if (a.type.kind == ValueKind::Date && b.type.kind == ValueKind::Text)
+            b = asDate(b, right, dateTarget(a.type));
+        else if (b.type.kind == ValueKind::Date && a.type.kind == ValueKind::Text)
+            a = asDate(a, left, dateTarget(b.type));
+    }
+
+    // One step "a op b" of a run; left is a's expression when a is one operand, right is b's.
+    Gen binaryStep(const QString& op, Gen a, Gen b, const Expr* left, const Expr& right) {
         const TypeInfo boolean{ValueKind::Number, {}};
         if (op == u"AND" || op == u"OR")
-            return binary(op, a, b, boolean, precedence(e, op));
-        if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=")
-            return binary(op, a, b, boolean, 4);
-        if (op == u"!=")
-            return binary(QStringLiteral("<>"), a, b, boolean, 4);
-        if (op == u"!<")
-            return binary(QStringLiteral(">="), a, b, boolean, 4);
-        if (op == u"!>")
-            return binary(QStringLiteral("<="), a, b, boolean, 4);
+            return binary(op, a, b, boolean, op == u"OR" ? 1 : 2);
+        if (isComparison(op)) {
+            compareAsDates(a, left, b, &right);
+            const QString sqliteOp = op == u"!="   ? QStringLiteral("<>")
+                                     : op == u"!<" ? QStringLiteral(">=")
+                                     : op == u"!>" ? QStringLiteral("<=")
+                                                   : op;
+            return binary(sqliteOp, a, b, boolean, 4);
+        }
         if (op == u"^")
             throw SqlError(QStringLiteral("unsupported: operator ^"));
         if (op == u"+") {
-            const bool textA = ka == ValueKind::Text;
-            const bool textB = kb == ValueKind::Text;
-            if ((textA && (textB || kb == ValueKind::Null)) || (textB && ka == ValueKind::Null))
-                return binary(QStringLiteral("||"), a, b, {ValueKind::Text, {}}, 9);
-            if (ka == ValueKind::Date && kb == ValueKind::Number)
-                return call(QStringLiteral("tsql_dateadd"), {{QStringLiteral("'day'"), {}, 100}, b, a},
-                            {ValueKind::Date, QStringLiteral("datetime")});
-            if (kb == ValueKind::Date && ka == ValueKind::Number)
-                return call(QStringLiteral("tsql_dateadd"), {{QStringLiteral("'day'"), {}, 100}, a, b},
-                            {ValueKind::Date, QStringLiteral("datetime")});
-            if ((ka == ValueKind::Number || ka == ValueKind::Null) &&
-                (kb == ValueKind::Number || kb == ValueKind::Null))
-                return binary(op, a, b, arithmeticType(a.type, b.type), 7);
-            // Kinds unknown or mixed: decide per row, as SQL Server would from the operands' types.
-            return call(QStringLiteral("tsql_add"), {a, b}, {});
+            const auto [rule, type] = plusRule(a.type, b.type);
+            switch (rule) {
+            case Plus::Concat:
+                return binary(QStringLiteral("||"), a, b, type, 9);
+            case Plus::DateLeft:
+                return call(QStringLiteral("tsql_dateadd"), {{QStringLiteral("'day'"), {}, 100}, b, a}, type);
+            case Plus::DateRight:
+                return call(QStringLiteral("tsql_dateadd"), {{QStringLiteral("'day'"), {}, 100}, a, b}, type);
+            case Plus::Add:
+                return binary(op, a, b, type, 7);
+            case Plus::PerRow:
+                // Kinds unknown or mixed: decide per row, as SQL Server would from the operands' types.
+                return call(QStringLiteral("tsql_add"), {a, b}, type);
+            }
         }
         if (op == u"-") {
+            const ValueKind ka = a.type.kind;
+            const ValueKind kb = b.type.kind;
             if (ka == ValueKind::Date && kb == ValueKind::Number)
                 return call(QStringLiteral("tsql_dateadd"),
                             {{QStringLiteral("'day'"), {}, 100}, {u'-' + wrap(b, 10).sql, b.type, 10}, a},
@@ -870,14 +1086,12 @@ private:
         }
         if (op == u"/" || op == u"%") {
             // A non-zero number literal cannot divide by zero; anything else is checked per row.
-            bool literalDivisor = false;
-            if (e.args[1]->kind == ExprKind::Number)
-                literalDivisor = e.args[1]->text.toDouble() != 0;
+            const bool literalDivisor = right.kind == ExprKind::Number && right.text.toDouble() != 0;
             if (!literalDivisor)
                 return call(QString::fromLatin1(op == u"/" ? "tsql_divide" : "tsql_modulo"), {a, b},
                             arithmeticType(a.type, b.type));
         }
-        return binary(op, a, b, arithmeticType(a.type, b.type), precedence(e, op));
+        return binary(op, a, b, arithmeticType(a.type, b.type), binaryPrecedence(op));
     }
 
     SchemaLookup& m_schema;

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "protocol/errors.h"
 #include "resultcursor.h"
+#include "tsqldate.h"
 #include "typekind.h"
 
 #include <QHash>
@@ -69,6 +70,13 @@ Value convertForVariable(const Value& v, const QString& declType) {
             out.integer = std::int64_t(v.real);
             out.type = SQLITE_INTEGER;
         }
+    } else if (kind == ValueKind::Date && v.type == SQLITE_TEXT) {
+        // Kept in the form a date column stores, so it compares with one as a date.
+        DateTimeParts d;
+        if (!parseDateText(v.bytes, d))
+            throw SqlError(
+                QStringLiteral("Conversion failed when converting date and/or time from character string."));
+        out.bytes = formatStoredDate(d, base.toLower().toLatin1());
     } else if (kind == ValueKind::Text) {
         if (v.type == SQLITE_INTEGER)
             out.bytes = QByteArray::number(v.integer);

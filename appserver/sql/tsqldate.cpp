@@ -164,6 +164,22 @@ QByteArray formatDateTime(const DateTimeParts& d, bool withMillis) {
     return QByteArray(buffer, length);
 }
 
+QByteArray formatStoredDate(DateTimeParts d, QByteArrayView type) {
+    if (type.compare("date", Qt::CaseInsensitive) == 0)
+        return formatDateStyle(d, 23);
+    if (type.compare("smalldatetime", Qt::CaseInsensitive) == 0)
+        d.second = d.msec = 0;
+    return formatDateTime(d);
+}
+
+bool parseDateText(QByteArrayView text, DateTimeParts& out) {
+    if (text.trimmed().isEmpty()) {
+        out = DateTimeParts{};
+        return true;
+    }
+    return parseDateTime(text.data(), text.size(), out);
+}
+
 double toOleDate(const DateTimeParts& d) {
     static const std::int64_t epoch = daysFromCivil(1899, 12, 30);
     const double time = (d.hour * 3600000.0 + d.minute * 60000.0 + d.second * 1000.0 + d.msec) / 86400000.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -23,6 +24,14 @@ bool parseDateTime(const char* text, qsizetype length, DateTimeParts& out);
 
 /** "yyyy-MM-dd hh:mm:ss", with ".zzz" appended when withMillis or the milliseconds are not zero. */
 QByteArray formatDateTime(const DateTimeParts& d, bool withMillis = false);
+
+/** A date as a column of the given T-SQL date type stores it: "date" as "yyyy-MM-dd", "smalldatetime"
+ * without seconds, the others as formatDateTime. */
+QByteArray formatStoredDate(DateTimeParts d, QByteArrayView type);
+
+/** Reads a text as SQL Server converts it to a date type: a blank text is 1900-01-01; false when it is no
+ * date. */
+bool parseDateText(QByteArrayView text, DateTimeParts& out);
 
 /** Days since 1899-12-30 with the time as fraction: the data packet's encoding of dates. */
 double toOleDate(const DateTimeParts& d);

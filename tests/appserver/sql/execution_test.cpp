@@ -341,8 +341,8 @@ TEST_F(Execution, UnicodeQuotesAndLongTextsSurvive) {
     t.db().execute(QStringLiteral("update jc set bz2=N'%1' where jcid=1").arg(quoted));
     EXPECT_EQ(rows(QStringLiteral("select bz2 from jc where jcid=1")), text);
     const QString big(1024 * 1024, u'x');
-    t.db().execute(QStringLiteral("update jc set bz2='%1' where jcid=2").arg(big));
-    EXPECT_EQ(rows(QStringLiteral("select len(bz2) from jc where jcid=2")), QStringLiteral("1048576"));
+    t.db().execute(QStringLiteral("insert into pp2(usersql) values('%1')").arg(big));
+    EXPECT_EQ(rows(QStringLiteral("select len(usersql) from pp2")), QStringLiteral("1048576"));
 }
 
 } // namespace
@@ -353,7 +353,7 @@ TEST(Limits, DeepInputIsRefusedWithoutCrashing) {
     TempDatabase t;
     const QStringList batches = {
         QStringLiteral("select ") + QString(100000, u'(') + u'1' + QString(100000, u')'),
-        QStringLiteral("select 1") + QStringLiteral("+1").repeated(100000),
+        QStringLiteral("select 1") + QStringLiteral("-1").repeated(100000),
         QStringLiteral("select ") + QStringLiteral("not ").repeated(100000) + u'1',
         QStringLiteral("select ") + QStringLiteral("- ").repeated(100000) + u'1',
         QStringLiteral("select * from ") + QStringLiteral("(select * from ").repeated(5000) + u'x' +
@@ -369,6 +369,8 @@ TEST(Limits, DeepInputIsRefusedWithoutCrashing) {
     }
     // Long but flat input is fine.
     EXPECT_EQ(t.scalar(QStringLiteral("select 1") + QStringLiteral("+1").repeated(500)).toLongLong(), 501);
+    EXPECT_EQ(t.scalar(QStringLiteral("select 1") + QStringLiteral("+1").repeated(100000)).toLongLong(),
+              100001);
 }
 
 } // namespace
