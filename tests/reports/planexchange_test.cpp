@@ -292,7 +292,7 @@ TEST_P(PlanExchangeTest, CheckOfStoredPlans) {
          "select jcbh from vwjc2 where jcrq<='^v1' and jcrq<='^v2' and jcrq>'^v4' and [masterwhere]", ""},
         {"another parameter", "", "select jcbh from vwjc2 where jcrq<=^v3 and [masterwhere]",
          "Incorrect syntax near '^'."},
-        {"a column the view lacks", "nosuchcolumn=1", "", "no such column: nosuchcolumn"},
+        {"a column the view lacks", "nosuchcolumn=1", "", "Invalid column name 'nosuchcolumn'."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

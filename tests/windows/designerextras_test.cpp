@@ -234,8 +234,9 @@ TEST_F(DesignerTest, TheCheckTestsThePlanAsLastSaved) {
     ASSERT_TRUE(designer->SavePlan());
     m_dialogs.clearCalls();
     designer->checkButton->click();
-    EXPECT_EQ(messages(),
-              QStringList{title + "|当前方案存在错误,错误代码如下:\rno such column: nosuchcolumn|error|ok"});
+    EXPECT_EQ(
+        messages(),
+        QStringList{title + "|当前方案存在错误,错误代码如下:\rInvalid column name 'nosuchcolumn'.|error|ok"});
 }
 
 // DesignerLinkTest runs over both transports (instantiated with the designer's plan tests).
