@@ -36,6 +36,20 @@ QString executableOf(const QString& pidDir) {
 
 } // namespace
 
+qint64 PeakResidentKiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            bool ok = false;
+            const qint64 kib = line.mid(6).trimmed().split(' ').value(0).toLongLong(&ok);
+            return ok ? kib : -1;
+        }
+    }
+    return -1;
+}
+
 int KillProcessesByName(const QString& exeName, bool terminate) {
     if (exeName.isEmpty()) {
         return 0;

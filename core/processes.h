@@ -11,6 +11,9 @@ namespace qadrex {
  * terminate. */
 int KillProcessesByName(const QString& exeName, bool terminate);
 
+/** The peak resident memory (VmHWM) of a running process in KiB; -1 when it cannot be read. */
+qint64 PeakResidentKiB(qint64 pid);
+
 /** Quotes text for a POSIX shell: the whole text in single quotes, inner quotes escaped. */
 QString ShellQuote(const QString& text);
 

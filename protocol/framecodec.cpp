@@ -112,15 +112,43 @@ bool FrameCodec::inflate(QByteArrayView packed, QByteArray& out) {
         fail(FrameError::TooLarge);
         return false;
     }
-    out.resize(qsizetype(original));
-    uLongf outLength = original;
-    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &outLength,
-                              reinterpret_cast<const Bytef*>(packed.data() + 4), uLong(packed.size() - 4));
-    if (rc != Z_OK || outLength != original) {
+    // The declared size is the sender's word only: the buffer grows with what zlib really
+    // produces, so a few bytes claiming a huge size cost no more than they inflate to.
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        fail(FrameError::BadCompression);
+        return false;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + 4));
+    stream.avail_in = uInt(packed.size() - 4);
+    constexpr qsizetype kFirstChunk = 64 * 1024;
+    out.clear();
+    qsizetype produced = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (produced == out.size()) {
+            // One byte beyond the declared size lets a stream that inflates to more be caught.
+            const qsizetype limit = qsizetype(original) + 1;
+            if (out.size() >= limit)
+                break;
+            out.resize(std::min(limit, std::max(kFirstChunk, out.size() * 2)));
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        stream.avail_out = uInt(out.size() - produced);
+        rc = ::inflate(&stream, Z_NO_FLUSH);
+        produced = out.size() - qsizetype(stream.avail_out);
+        if (rc == Z_BUF_ERROR && stream.avail_in == 0)
+            break; // the input ended before the stream did
+        if (rc == Z_BUF_ERROR)
+            rc = Z_OK; // only the output was full; grow and go on
+    }
+    inflateEnd(&stream);
+    if (rc != Z_STREAM_END || produced != qsizetype(original)) {
         out.clear();
         fail(FrameError::BadCompression);
         return false;
     }
+    out.resize(produced);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <sys/socket.h>
 
 namespace qadrex::appserver {
 
@@ -111,13 +112,34 @@ void AppServer::writeOperatorFile() {
     file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+namespace {
+
+QString peerKey(qintptr socketDescriptor) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(int(socketDescriptor), reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return {};
+    return clientAddressKey(QHostAddress(reinterpret_cast<const sockaddr*>(&peer)));
+}
+
+} // namespace
+
 void AppServer::accept(qintptr socketDescriptor, Transport transport) {
     if (m_stopped || m_context.activeConnections.load() >= m_context.settings.maxConnections) {
-        refuse(socketDescriptor);
+        refuse(socketDescriptor, QStringLiteral("connection limit reached"));
         return;
     }
+    const QString address = peerKey(socketDescriptor);
+    {
+        QMutexLocker lock(&m_context.connectionsMutex);
+        if (m_context.connectionsPerAddress.value(address) >= m_context.settings.maxConnectionsPerAddress) {
+            lock.unlock();
+            refuse(socketDescriptor, QStringLiteral("connection limit of its address reached"));
+            return;
+        }
+    }
     auto* thread = new QThread;
-    auto* connection = new Connection(socketDescriptor, transport, m_context);
+    auto* connection = new Connection(socketDescriptor, transport, m_context, address);
     connection->moveToThread(thread);
     connect(thread, &QThread::started, connection, &Connection::start);
     // Direct: quit() is thread-safe, and stop() waits on the threads without running the main loop.
@@ -131,13 +153,12 @@ void AppServer::accept(qintptr socketDescriptor, Transport transport) {
     thread->start();
 }
 
-void AppServer::refuse(qintptr socketDescriptor) {
+void AppServer::refuse(qintptr socketDescriptor, const QString& why) {
     // Over the limit: say so in the words the client maps, then close.
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(socketDescriptor))
         return;
-    logLine(LogLevel::Warning,
-            QStringLiteral("refused %1: connection limit reached").arg(socket.peerAddress().toString()));
+    logLine(LogLevel::Warning, QStringLiteral("refused %1: %2").arg(socket.peerAddress().toString(), why));
     protocol::Frame frame;
     frame.flags = protocol::FlagAnswer | protocol::FlagError;
     frame.payload = protocol::encodeMessage(

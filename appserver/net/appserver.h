@@ -59,7 +59,7 @@ public:
 
 private:
     void accept(qintptr socketDescriptor, Transport transport);
-    void refuse(qintptr socketDescriptor);
+    void refuse(qintptr socketDescriptor, const QString& why);
     void writeOperatorFile();
 
     ServerContext m_context;

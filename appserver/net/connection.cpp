@@ -17,12 +17,20 @@ constexpr qint64 kMaxPendingOutput = 4 * 1024 * 1024;
 
 } // namespace
 
-Connection::Connection(qintptr socketDescriptor, Transport transport, ServerContext& context)
+QString clientAddressKey(const QHostAddress& address) {
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+Connection::Connection(qintptr socketDescriptor, Transport transport, ServerContext& context, QString address)
     : m_context(context), m_descriptor(socketDescriptor), m_transport(transport),
-      m_number(context.nextConnectionNumber++), m_codec(context.settings.maxFrameSize) {
+      m_number(context.nextConnectionNumber++), m_codec(context.settings.requestFrameLimit()),
+      m_address(std::move(address)) {
     ++m_context.activeConnections;
     QMutexLocker lock(&m_context.connectionsMutex);
     m_context.connections.insert(this);
+    ++m_context.connectionsPerAddress[m_address];
 }
 
 Connection::~Connection() {
@@ -55,6 +63,11 @@ void Connection::start() {
     m_idle.setInterval(m_context.settings.idleTimeoutSeconds * 1000);
     connect(&m_idle, &QTimer::timeout, this, [this] { abort(QStringLiteral("idle time-out")); });
     m_idle.start();
+    // A stranger that never completes a frame would hold its place for the whole idle time.
+    m_firstFrame.setSingleShot(true);
+    m_firstFrame.setInterval(m_context.settings.firstFrameTimeoutSeconds * 1000);
+    connect(&m_firstFrame, &QTimer::timeout, this, [this] { abort(QStringLiteral("no request in time")); });
+    m_firstFrame.start();
     logLine(LogLevel::Debug, QStringLiteral("conn#%1 %2 connected from %3")
                                  .arg(m_number)
                                  .arg(m_transport == Transport::Socket ? "socket" : "supertcp", m_peer));
@@ -83,6 +96,7 @@ void Connection::processFrames() {
         if (!frame)
             break;
         m_idle.start();
+        m_firstFrame.stop();
         handleFrame(*frame);
         if (m_socket && m_socket->bytesToWrite() >= kMaxPendingOutput)
             m_paused = true;
@@ -190,6 +204,7 @@ void Connection::finish() {
         return;
     m_finished = true;
     m_idle.stop();
+    m_firstFrame.stop();
     if (m_handler)
         m_handler->connectionClosed();
     m_handler.reset();
@@ -197,6 +212,8 @@ void Connection::finish() {
     {
         QMutexLocker lock(&m_context.connectionsMutex);
         m_context.connections.remove(this);
+        if (--m_context.connectionsPerAddress[m_address] <= 0)
+            m_context.connectionsPerAddress.remove(m_address);
     }
     --m_context.activeConnections;
     if (m_socket) {

@@ -5,6 +5,7 @@
 #include "requesthandler.h"
 #include "servercontext.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -16,6 +17,9 @@ namespace qadrex::appserver {
 /** Which protocol a listening port speaks. */
 enum class Transport { Socket, SuperTcp };
 
+/** The key a client's address is counted under (IPv4 addresses mapped into IPv6 as IPv4). */
+QString clientAddressKey(const QHostAddress& address);
+
 /**
  * One client connection, living in its own thread: reads frames, answers each request in turn,
  * pushes events, and closes itself on bad frames, idle time-out or server shutdown.
@@ -23,7 +27,8 @@ enum class Transport { Socket, SuperTcp };
 class Connection : public QObject {
     Q_OBJECT
 public:
-    Connection(qintptr socketDescriptor, Transport transport, ServerContext& context);
+    /** address: the client's address as the per-address count knows it (clientAddressKey). */
+    Connection(qintptr socketDescriptor, Transport transport, ServerContext& context, QString address);
     ~Connection() override;
 
     /** Takes over the socket; runs in the connection's thread. */
@@ -53,9 +58,11 @@ private:
     int m_number;
     QTcpSocket* m_socket = nullptr;
     QTimer m_idle{this}; // a child, so it moves to the connection thread with us
+    QTimer m_firstFrame{this};
     protocol::FrameCodec m_codec;
     std::unique_ptr<RequestHandler> m_handler;
     QString m_peer;
+    QString m_address;
     bool m_paused = false;
     bool m_finished = false;
 };

@@ -4,6 +4,7 @@
 #include "sessionregistry.h"
 #include "sqlwork.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QString>
@@ -29,6 +30,9 @@ struct ServerContext {
 
     /** The bounds of each connection's database work. */
     SqlLimits sqlLimits() { return {settings.maxFrameSize, settings.statementTimeoutSeconds, &databases}; }
+    // Live connections per client address (under the same mutex), so one address cannot take
+    // every place.
+    QHash<QString, int> connectionsPerAddress;
 };
 
 } // namespace qadrex::appserver

@@ -42,6 +42,11 @@ const Option kOptions[] = {
     {"statement-timeout",
      "Seconds a request's statements may run before they are cancelled with an error (default 300).",
      "seconds"},
+    {"max-request",
+     "Largest request a client may send, in bytes, as sent and once inflated (default 4194304).", "bytes"},
+    {"first-frame-timeout", "Seconds a new connection has to send its first request (default 10).",
+     "seconds"},
+    {"max-connections-per-address", "Connections one client address may hold at once (default 64).", "count"},
     {"to", "send-message: all, a session id or a user name (default all).", "target"},
     {"from", "send-message: the sender shown to the clients (default 服务器).", "sender"},
 };
@@ -101,6 +106,18 @@ QString apply(ServerSettings& s, CommandLine& cl, const QString& name, const QSt
             return bad();
     } else if (name == u"statement-timeout") {
         if (!toInt(value, 1, 7 * 24 * 3600, s.statementTimeoutSeconds))
+            return bad();
+    } else if (name == u"max-request") {
+        bool ok = false;
+        const qint64 v = value.toLongLong(&ok);
+        if (!ok || v < 1024 || v > 1024LL * 1024 * 1024)
+            return bad();
+        s.maxRequestSize = v;
+    } else if (name == u"first-frame-timeout") {
+        if (!toInt(value, 1, 3600, s.firstFrameTimeoutSeconds))
+            return bad();
+    } else if (name == u"max-connections-per-address") {
+        if (!toInt(value, 1, 100000, s.maxConnectionsPerAddress))
             return bad();
     } else if (name == u"to") {
         cl.to = value;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 
 namespace qadrex::appserver {
@@ -25,9 +26,16 @@ struct ServerSettings {
     int maxConnections = 200;
     int idleTimeoutSeconds = 900;
     int statementTimeoutSeconds = 300; // a request's statements are cancelled after this long
+    // Strangers: the largest request taken (as sent and once inflated), the time a new connection
+    // has for its first whole frame, and the places one address may hold.
+    qint64 maxRequestSize = 4 * 1024 * 1024;
+    int firstFrameTimeoutSeconds = 10;
+    int maxConnectionsPerAddress = 64;
 
     /** The file the running server writes its operator port and secret to. */
     QString operatorFilePath() const { return databasePath + QStringLiteral(".operator"); }
+    /** The limit a client's frames are read with: the request limit, never above the frame limit. */
+    qint64 requestFrameLimit() const { return std::min(maxRequestSize, maxFrameSize); }
 };
 
 /** What the command line asks for. */

@@ -1,5 +1,6 @@
 #include "protocol/framecodec.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace qadrex::protocol;
@@ -39,19 +40,21 @@ TEST(FrameCodec, SplitsStreamFedByteByByte) {
 }
 
 TEST(FrameCodec, CompressesLargePayloadsAndRestoresThem) {
-    const QByteArray payload = QByteArray("abcdefgh").repeated(5000);
-    for (int level : {0, 1, 2, 9}) {
-        const QByteArray wire = FrameCodec::encode(makeFrame(7, payload, FlagAnswer), level);
-        if (level > 0) {
-            EXPECT_LT(wire.size(), payload.size() / 10) << level;
+    // The second inflates through several steps of the growing buffer.
+    for (const QByteArray& payload :
+         {QByteArray("abcdefgh").repeated(5000), QByteArray("0123456789").repeated(300000)})
+        for (int level : {0, 1, 2, 9}) {
+            const QByteArray wire = FrameCodec::encode(makeFrame(7, payload, FlagAnswer), level);
+            if (level > 0) {
+                EXPECT_LT(wire.size(), payload.size() / 10) << level;
+            }
+            FrameCodec codec;
+            codec.feed(wire);
+            const auto f = codec.takeFrame();
+            ASSERT_TRUE(f.has_value()) << level;
+            EXPECT_EQ(f->payload, payload);
+            EXPECT_EQ(f->flags, FlagAnswer); // the compressed bit is the codec's business
         }
-        FrameCodec codec;
-        codec.feed(wire);
-        const auto f = codec.takeFrame();
-        ASSERT_TRUE(f.has_value()) << level;
-        EXPECT_EQ(f->payload, payload);
-        EXPECT_EQ(f->flags, FlagAnswer); // the compressed bit is the codec's business
-    }
     // Tiny payloads are left as they are even when compression is on.
     EXPECT_EQ(FrameCodec::encode(makeFrame(1, "ab"), 9).size(), FrameCodec::kHeaderSize + 2);
 }
@@ -65,6 +68,16 @@ TEST(FrameCodec, RefusesBadStreamsAndStaysFailed) {
     QByteArray badCompression = FrameCodec::encode(makeFrame(1, QByteArray(500, 'a')), 6);
     badCompression[FrameCodec::kHeaderSize + 6] ^= 0x55;
     QByteArray inflatesTooFar = FrameCodec::encode(makeFrame(1, QByteArray(5000, 'a')), 6);
+    // The declared original size is the sender's word; the stream must inflate to exactly that.
+    const auto declaring = [](std::uint32_t declared) {
+        QByteArray wire = FrameCodec::encode(makeFrame(1, QByteArray(300000, 'b')), 6);
+        qToLittleEndian<std::uint32_t>(declared, wire.data() + FrameCodec::kHeaderSize);
+        return wire;
+    };
+    QByteArray cutShort = FrameCodec::encode(makeFrame(1, QByteArray(300000, 'c')), 6);
+    cutShort.chop(8);
+    qToLittleEndian<std::uint32_t>(std::uint32_t(cutShort.size() - FrameCodec::kHeaderSize),
+                                   cutShort.data() + 12);
 
     struct Case {
         const char* name;
@@ -80,6 +93,10 @@ TEST(FrameCodec, RefusesBadStreamsAndStaysFailed) {
         {"damaged zlib", badCompression, FrameError::BadCompression},
         {"oversized", good, FrameError::TooLarge, 4},
         {"inflates beyond limit", inflatesTooFar, FrameError::TooLarge, 1000},
+        {"inflates to more than declared", declaring(1000), FrameError::BadCompression},
+        {"inflates to less than declared", declaring(300001), FrameError::BadCompression},
+        {"declares more than the limit", declaring(300000), FrameError::TooLarge, 200000},
+        {"stream cut short", cutShort, FrameError::BadCompression},
     };
     for (const Case& c : cases) {
         FrameCodec codec(c.maxFrame);

@@ -27,6 +27,7 @@ public:
     QString databasePath() const { return m_dir.filePath(QStringLiteral("server.db")); }
     QString output() const { return m_output; }
     bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 pid() const { return m_process.processId(); }
     /** Sends the signal (SIGTERM by default), then waits; the exit code (-1 when it had to be killed). */
     int stop(int signal = SIGTERM);
     /** Runs the appserver executable with these arguments to completion; its exit code and output. */

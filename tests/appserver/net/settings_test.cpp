@@ -62,7 +62,21 @@ TEST(Settings, DefaultsOptionsAndConfigFile) {
     EXPECT_EQ(m.message, "qadrex_q|1.0.0.2|1");
     EXPECT_EQ(m.from, "服务器");
 
+    EXPECT_EQ(d.settings.requestFrameLimit(), 4 * 1024 * 1024);
+    EXPECT_EQ(d.settings.firstFrameTimeoutSeconds, 10);
+    EXPECT_EQ(d.settings.maxConnectionsPerAddress, 64);
+    const CommandLine limits = parse({"--max-request", "65536", "--first-frame-timeout", "3",
+                                      "--max-connections-per-address", "500", "--max-frame", "4096"});
+    ASSERT_EQ(limits.action, CommandLine::Action::Serve) << limits.error.toStdString();
+    EXPECT_EQ(limits.settings.maxRequestSize, 65536);
+    EXPECT_EQ(limits.settings.requestFrameLimit(), 4096); // never above the frame limit
+    EXPECT_EQ(limits.settings.firstFrameTimeoutSeconds, 3);
+    EXPECT_EQ(limits.settings.maxConnectionsPerAddress, 500);
+
     const QStringList bad[] = {{"--socket-port", "70000"},
+                               {"--max-request", "100"},
+                               {"--first-frame-timeout", "0"},
+                               {"--max-connections-per-address", "0"},
                                {"--server-kind", "dcom"},
                                {"--log-level", "loud"},
                                {"--max-frame", "10"},
@@ -76,7 +90,8 @@ TEST(Settings, DefaultsOptionsAndConfigFile) {
     EXPECT_EQ(help.action, CommandLine::Action::Help);
     for (const char* option : {"--database", "--bind", "--socket-port", "--supertcp-port", "--server-kind",
                                "--version-policy", "--allowed-versions", "--max-frame", "--log-level",
-                               "--max-connections", "--idle-timeout", "--statement-timeout", "--config"})
+                               "--max-connections", "--idle-timeout", "--statement-timeout", "--config",
+                               "--max-request", "--first-frame-timeout", "--max-connections-per-address"})
         EXPECT_TRUE(help.helpText.contains(QLatin1String(option))) << option;
 }
 
