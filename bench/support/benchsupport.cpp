@@ -25,11 +25,14 @@ double bestOf(int runs, const std::function<void()>& work) {
     return best;
 }
 
-ServerPorts startAppServer(QProcess& process, const QString& db, int timeoutMs) {
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/appserver"),
-                  {QStringLiteral("--database"), db, QStringLiteral("--socket-port"), QStringLiteral("0"),
-                   QStringLiteral("--supertcp-port"), QStringLiteral("0"), QStringLiteral("--server-kind"),
-                   QStringLiteral("sql"), QStringLiteral("--log-level"), QStringLiteral("error")});
+ServerPorts startAppServer(QProcess& process, const QString& db, int timeoutMs,
+                           const QStringList& extraArgs) {
+    const QStringList args{QStringLiteral("--database"),      db,
+                           QStringLiteral("--socket-port"),   QStringLiteral("0"),
+                           QStringLiteral("--supertcp-port"), QStringLiteral("0"),
+                           QStringLiteral("--server-kind"),   QStringLiteral("sql"),
+                           QStringLiteral("--log-level"),     QStringLiteral("error")};
+    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/appserver"), args + extraArgs);
     QString out;
     QDeadlineTimer deadline(timeoutMs);
     while (!out.contains(QStringLiteral("\nready")) && !deadline.hasExpired() &&

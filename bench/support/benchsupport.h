@@ -20,8 +20,10 @@ struct ServerPorts {
 
 /**
  * Starts the appserver beside the benchmark on free ports as an SQL-command server over db
- * (created with the demo data when missing) and waits until it says it is ready.
+ * (created with the demo data when missing) and waits until it says it is ready. Extra
+ * arguments come last, so they win (e.g. fixed ports).
  */
-ServerPorts startAppServer(QProcess& process, const QString& db, int timeoutMs = 60000);
+ServerPorts startAppServer(QProcess& process, const QString& db, int timeoutMs = 60000,
+                           const QStringList& extraArgs = {});
 
 } // namespace qadrex::bench
