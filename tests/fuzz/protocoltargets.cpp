@@ -39,7 +39,9 @@ private:
 } // namespace
 
 void frameTarget(const std::uint8_t* data, std::size_t size) {
-    protocol::FrameCodec codec(4096);
+    // The last byte picks a small or a large limit, so inflation also runs through several
+    // steps of its growing buffer.
+    protocol::FrameCodec codec(size > 0 && (data[size - 1] & 1) ? 1024 * 1024 : 4096);
     // Slice sizes come from the input itself, so partial frames get exercised too.
     std::size_t pos = 0;
     while (pos < size && !codec.failed()) {

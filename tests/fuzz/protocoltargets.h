@@ -7,7 +7,7 @@ namespace qadrex::fuzz {
 
 // Each feeds untrusted bytes to one decoder; bad input may raise ProtocolError and nothing else.
 
-/** The frame codec: the bytes fed in slices, with a small frame limit, frames taken as they come. */
+/** The frame codec: the bytes fed in slices, with a small or large frame limit, frames taken as they come. */
 void frameTarget(const std::uint8_t* data, std::size_t size);
 /** A frame payload decoded as a message, its values read back and encoded again. */
 void messageTarget(const std::uint8_t* data, std::size_t size);
