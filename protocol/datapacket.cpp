@@ -259,8 +259,10 @@ DataPacketInfo readDataPacket(QByteArrayView packet, DataPacketVisitor& visitor)
     info.moreRecords = in.get<std::uint8_t>() & kMoreRecords;
     const auto rows = in.get<std::uint32_t>();
     const qsizetype bitmapSize = (fields.size() + 7) / 8;
-    // Every row needs at least its null bitmap; reject counts the bytes cannot hold.
-    if (rows > std::uint32_t(INT32_MAX) || (bitmapSize > 0 && qsizetype(rows) > in.remaining() / bitmapSize))
+    // Every row needs at least its null bitmap; reject counts the bytes cannot hold. Without
+    // fields a row takes no bytes at all, so there can be none.
+    if (rows > std::uint32_t(INT32_MAX) || (bitmapSize == 0 && rows > 0) ||
+        (bitmapSize > 0 && qsizetype(rows) > in.remaining() / bitmapSize))
         throw ProtocolError(QStringLiteral("Data packet row count is larger than its data"));
     info.rowCount = int(rows);
     visitor.onFields(fields);

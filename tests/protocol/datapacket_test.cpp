@@ -122,6 +122,14 @@ TEST(DataPacket, HugeCountsAndBadTypesAreRejected) {
     huge.replace(huge.size() - 4, 4, QByteArray(4, '\xff'));
     Dump d;
     EXPECT_THROW(readDataPacket(huge, d), qadrex::ProtocolError);
+    // Without fields a row takes no bytes, so only a count of zero can be true; a few bytes
+    // claiming a billion empty rows must not make the reader produce them.
+    Dump empty;
+    QByteArray noFields = DataPacketWriter(QList<FieldDef>{}).finish(false);
+    EXPECT_EQ(readDataPacket(noFields, empty).rowCount, 0);
+    noFields.replace(noFields.size() - 4, 4, QByteArray("\x00\x01\x00\x62", 4));
+    EXPECT_THROW(readDataPacket(noFields, empty), qadrex::ProtocolError);
+    EXPECT_TRUE(empty.rows.isEmpty());
     QByteArray badType = packet;
     badType[4 + 2 + 2 + 1] = char(99); // the type byte of field "a"
     EXPECT_THROW(readDataPacket(badType, d), qadrex::ProtocolError);
