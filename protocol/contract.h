@@ -25,14 +25,25 @@ inline const QString kSessionNotFound = QStringLiteral("ESessionNotFound"); // "
 inline const QString kNotSupported = QStringLiteral("ENotSupported");
 inline const QString kBadRequest = QStringLiteral("EBadRequest");
 inline const QString kServerError = QStringLiteral("EServerError");
-inline const QString kTooLarge = QStringLiteral("EMessageTooLarge");  // "Message from server too large"
-inline const QString kQueueFull = QStringLiteral("EServerQueueFull"); // "Server queue full"
+inline const QString kTooLarge = QStringLiteral("EMessageTooLarge");      // "Message from server too large"
+inline const QString kQueueFull = QStringLiteral("EServerQueueFull");     // "Server queue full"
+inline const QString kSignInRequired = QStringLiteral("ESignInRequired"); // the connection has not signed in
 } // namespace remoteclass
 
 /** Dispatch numbers of the server object's SQL methods (socket transport). */
 enum DispatchId : std::int32_t {
     DispOpenSql = 307, // in WideString SQL text -> Variant data packet
     DispExecSql = 308, // in WideString SQL text -> nothing
+};
+
+/** What SignIn answers (socket: element 0 of the result array; supertcp: Result). */
+enum class SignInAnswer : std::int32_t { SignedIn = 0, NoSuchAccount = 1, WrongPassword = 2 };
+/** What ChangeAccount answers. */
+enum class ChangeAccountAnswer : std::int32_t {
+    Changed = 0,
+    WrongName = 1,
+    WrongPassword = 2,
+    NameTaken = 3
 };
 
 /** The signed-on client as LnService.LoginApp receives it and KeEvents.OnLogin reports it. */

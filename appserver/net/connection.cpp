@@ -50,7 +50,7 @@ void Connection::start() {
     m_socket->setReadBufferSize(kReadChunk);
     m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
     if (m_transport == Transport::Socket) {
-        m_handler = std::make_unique<SocketHandler>(m_context, m_number);
+        m_handler = std::make_unique<SocketHandler>(m_context, m_number, m_socket->peerAddress().toString());
     } else {
         const QHostAddress peer = m_socket->peerAddress();
         const bool local = peer.isLoopback() || peer == m_socket->localAddress();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts.h"
 #include "serversettings.h"
 #include "sessionregistry.h"
 #include "sqlwork.h"
@@ -19,6 +20,7 @@ struct ServerContext {
     ServerSettings settings;
     SessionRegistry sessions;
     QString operatorToken;
+    SignInThrottle signInThrottle;
     std::atomic<int> activeConnections{0};
     std::atomic<int> nextConnectionNumber{1};
     // Live connections; a connection leaves this set (under the mutex) before it is destroyed,

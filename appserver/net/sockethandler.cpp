@@ -38,9 +38,10 @@ bool isProviderName(const QString& name) {
 
 } // namespace
 
-SocketHandler::SocketHandler(ServerContext& context, int connectionNumber)
+SocketHandler::SocketHandler(ServerContext& context, int connectionNumber, const QString& peerAddress)
     : m_context(context), m_connectionNumber(connectionNumber),
-      m_sql(context.settings.databasePath, context.sqlLimits()) {}
+      m_sql(context.settings.databasePath, context.sqlLimits()),
+      m_gate(context.signInThrottle, context.settings.databasePath, peerAddress) {}
 
 protocol::Message SocketHandler::handle(const protocol::Message& request, RequestNote& note) {
     if (const auto* c = std::get_if<protocol::DispatchCall>(&request))
@@ -73,10 +74,11 @@ protocol::DispatchAnswer SocketHandler::call(const protocol::DispatchCall& c, Re
     protocol::DispatchAnswer answer;
     answer.args = c.args;
     if (c.dispId == protocol::DispOpenSql) {
-        PacketResult r = m_sql.openAll(sql);
+        PacketResult r = m_gate.read(m_sql, note.method, [&](SqlWork& w) { return w.openAll(sql); });
         note.rows = r.rows;
         answer.result = Value::byteArray(r.packet);
     } else {
+        m_gate.require(note.method);
         note.rows = m_sql.execute(sql);
     }
     return answer;
@@ -123,9 +125,21 @@ protocol::DispatchAnswer SocketHandler::callByName(const QString& name, std::vec
             versionPolicyFor(m_context.settings, m_sql, args[0].toText(), args[1].toText());
         answer.result = Value::wideString(policy.policy);
         args[2] = Value::ansiString(policy.allowedVersions);
+    } else if (lower == u"signin") {
+        return signIn(std::move(args), note);
+    } else if (lower == u"changeaccount") {
+        expectArgs(name, args, {5});
+        requireDatabase(name);
+        const auto status = m_gate.changeAccount(m_sql, args[0].toText(), args[1].toText(), args[2].toText(),
+                                                 args[3].toText(), args[4].toBool());
+        answer.result = Value::integer(std::int32_t(status));
+        // The passwords do not travel back.
+        args[1] = Value();
+        args[3] = Value();
     } else if (lower == u"picread") {
         expectArgs(name, args, {1});
         requireDatabase(name);
+        m_gate.require(name);
         const auto bytes = m_sql.readPicture(args[0].toInt());
         note.rows = bytes ? 1 : 0;
         answer.result = bytes ? Value::byteArray(*bytes) : Value();
@@ -135,6 +149,25 @@ protocol::DispatchAnswer SocketHandler::callByName(const QString& name, std::vec
     }
     if (!m_userName.isEmpty())
         note.session = m_userName;
+    answer.args = std::move(args);
+    return answer;
+}
+
+protocol::DispatchAnswer SocketHandler::signIn(std::vector<Value> args, RequestNote& note) {
+    expectArgs(note.method, args, {2});
+    requireDatabase(note.method);
+    const QString user = args[0].toText();
+    const SignInOutcome outcome = m_gate.signIn(m_sql, user, args[1].toText());
+    protocol::DispatchAnswer answer;
+    // Status, then what the session set-up needs: wlhid, dm, mc, ppu. Never the password.
+    const SignedInAccount& a = outcome.account;
+    answer.result =
+        Value::array({Value::integer(std::int32_t(outcome.status)), Value::integer(a.forwarderId),
+                      Value::wideString(a.code), Value::wideString(a.name), Value::wideString(a.user)});
+    note.rows = outcome.status == SignInStatus::SignedIn ? 1 : 0;
+    if (outcome.status == SignInStatus::SignedIn)
+        note.session = a.user;
+    args[1] = Value();
     answer.args = std::move(args);
     return answer;
 }
@@ -151,9 +184,10 @@ protocol::ProviderAnswer SocketHandler::provider(const protocol::ProviderRequest
         note.method += r.op == protocol::ProviderOp::Open ? QStringLiteral("open") : QStringLiteral("next");
         requireDatabase(note.method);
         note.sql = r.commandText;
-        PacketResult p = r.op == protocol::ProviderOp::Open
-                             ? m_sql.providerOpen(key, r.commandText, r.packetRecords)
-                             : m_sql.providerNext(key, r.packetRecords);
+        PacketResult p = m_gate.read(m_sql, note.method, [&](SqlWork& w) {
+            return r.op == protocol::ProviderOp::Open ? w.providerOpen(key, r.commandText, r.packetRecords)
+                                                      : w.providerNext(key, r.packetRecords);
+        });
         note.rows = p.rows;
         answer.data = Value::byteArray(p.packet);
         answer.moreRecords = p.moreRecords;
@@ -162,6 +196,7 @@ protocol::ProviderAnswer SocketHandler::provider(const protocol::ProviderRequest
     case protocol::ProviderOp::Execute:
         note.method += QStringLiteral("execute");
         requireDatabase(note.method);
+        m_gate.require(note.method);
         note.sql = r.commandText;
         m_sql.providerClose(key);
         answer.rowsAffected = m_sql.execute(r.commandText);
@@ -175,6 +210,7 @@ protocol::ProviderAnswer SocketHandler::provider(const protocol::ProviderRequest
     case protocol::ProviderOp::Close:
         note.method += QStringLiteral("close");
         m_sql.providerClose(key);
+        m_gate.reader(m_sql).providerClose(key);
         break;
     }
     if (!m_userName.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "requesthandler.h"
 #include "servercontext.h"
+#include "signingate.h"
 #include "sqlwork.h"
 
 namespace qadrex::appserver {
@@ -12,7 +13,7 @@ namespace qadrex::appserver {
  */
 class SocketHandler : public RequestHandler {
 public:
-    SocketHandler(ServerContext& context, int connectionNumber);
+    SocketHandler(ServerContext& context, int connectionNumber, const QString& peerAddress = {});
     protocol::Message handle(const protocol::Message& request, RequestNote& note) override;
 
 private:
@@ -21,10 +22,12 @@ private:
                                         RequestNote& note);
     protocol::ProviderAnswer provider(const protocol::ProviderRequest& request, RequestNote& note);
     void requireDatabase(const QString& what) const;
+    protocol::DispatchAnswer signIn(std::vector<protocol::Value> args, RequestNote& note);
 
     ServerContext& m_context;
     int m_connectionNumber;
     SqlWork m_sql;
+    SignInGate m_gate;
     bool m_databaseSelected = false;
     QString m_userName;
 };

@@ -55,6 +55,9 @@ void RunningDatabases::cancelAll() {
 SqlWork::SqlWork(QString databasePath, SqlLimits limits)
     : m_path(std::move(databasePath)), m_limits(limits) {}
 
+SqlWork::SqlWork(QString databasePath, QStringList readableTables)
+    : m_path(std::move(databasePath)), m_readableTables(std::move(readableTables)) {}
+
 SqlWork::~SqlWork() {
     // Cursors read from the database, so they go first.
     m_providers.clear();
@@ -65,7 +68,8 @@ SqlWork::~SqlWork() {
 
 tsql::Database& SqlWork::db() {
     if (!m_db) {
-        m_db = tsql::Database::open(m_path);
+        m_db = m_readableTables.isEmpty() ? tsql::Database::open(m_path)
+                                          : tsql::Database::openReadOnly(m_path, m_readableTables);
         m_db->setMaxBufferedBytes(m_limits.maxResultBytes);
         if (m_limits.running)
             m_limits.running->add(m_db.get());

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -59,6 +60,8 @@ struct SqlLimits {
 class SqlWork {
 public:
     explicit SqlWork(QString databasePath, SqlLimits limits = {});
+    /** Work that may only read these tables (and the catalogue); everything else is an SqlError. */
+    SqlWork(QString databasePath, QStringList readableTables);
     ~SqlWork();
 
     /** Runs a batch and packs every row of its last result into one packet. */
@@ -87,6 +90,7 @@ private:
 
     QString m_path;
     SqlLimits m_limits;
+    QStringList m_readableTables; // empty: no limit
     std::unique_ptr<tsql::Database> m_db;
     QHash<QString, std::shared_ptr<tsql::Cursor>> m_providers;
 };

@@ -50,7 +50,8 @@ bool tokensEqual(const QByteArray& a, const QByteArray& b) {
 SuperTcpHandler::SuperTcpHandler(ServerContext& context, Connection* connection, QHostAddress peer,
                                  bool peerIsLocal)
     : m_context(context), m_connection(connection), m_peer(std::move(peer)), m_peerIsLocal(peerIsLocal),
-      m_sql(context.settings.databasePath, context.sqlLimits()) {}
+      m_sql(context.settings.databasePath, context.sqlLimits()),
+      m_gate(context.signInThrottle, context.settings.databasePath, m_peer.toString()) {}
 
 protocol::Message SuperTcpHandler::handle(const protocol::Message& request, RequestNote& note) {
     if (const auto* op = std::get_if<protocol::OperatorRequest>(&request))
@@ -96,6 +97,8 @@ protocol::ServiceAnswer SuperTcpHandler::lnService(const protocol::ServiceReques
         answer.values.push_back({protocol::names::kResult, Value::boolean(accepted)});
         return answer;
     }
+    if (r.method == u"SignIn")
+        return signIn(r, note);
     if (r.method == u"LogOutApp") {
         const QString given = required(r, "SessionID").toText();
         // An empty id (the client's sign-off before an update) means the calling session; a
@@ -107,6 +110,24 @@ protocol::ServiceAnswer SuperTcpHandler::lnService(const protocol::ServiceReques
     }
     throw ServiceError(errorclass::kNotSupported,
                        QStringLiteral("LnService.%1 is not supported by this server").arg(r.method));
+}
+
+protocol::ServiceAnswer SuperTcpHandler::signIn(const protocol::ServiceRequest& r, RequestNote& note) {
+    // Signing in needs the session of LoginApp on this connection, as every KeService call does.
+    if (!m_context.sessions.find(r.clientId, m_connection))
+        throw ServiceError(errorclass::kSessionNotFound, QStringLiteral("session not found"));
+    const SignInOutcome outcome =
+        m_gate.signIn(m_sql, required(r, "UserName").toText(), required(r, "Password").toText());
+    const SignedInAccount& a = outcome.account;
+    protocol::ServiceAnswer answer;
+    // What the session set-up needs; never the password.
+    answer.values = {{protocol::names::kResult, Value::integer(std::int32_t(outcome.status))},
+                     {QStringLiteral("wlhid"), Value::integer(a.forwarderId)},
+                     {QStringLiteral("dm"), Value::wideString(a.code)},
+                     {QStringLiteral("mc"), Value::wideString(a.name)},
+                     {QStringLiteral("ppu"), Value::wideString(a.user)}};
+    note.rows = outcome.status == SignInStatus::SignedIn ? 1 : 0;
+    return answer;
 }
 
 protocol::ServiceAnswer SuperTcpHandler::keService(const protocol::ServiceRequest& r, RequestNote& note) {
@@ -125,7 +146,7 @@ protocol::ServiceAnswer SuperTcpHandler::keService(const protocol::ServiceReques
         (void)required(r, "UseTransAction").toBool();
         const int compress = required(r, "UseCompress").toInt();
         note.sql = sql;
-        PacketResult p = m_sql.openAll(sql);
+        PacketResult p = m_gate.read(m_sql, note.method, [&](SqlWork& w) { return w.openAll(sql); });
         note.rows = p.rows;
         if (compress > 0 && compress <= 9)
             m_compression = compress;
@@ -134,6 +155,7 @@ protocol::ServiceAnswer SuperTcpHandler::keService(const protocol::ServiceReques
         (void)required(r, "DBName").toText();
         const QString sql = required(r, "sql").toText();
         (void)required(r, "UseTransaction").toBool();
+        m_gate.require(note.method);
         note.sql = sql;
         note.rows = m_sql.execute(sql);
         result(Value::integer(note.rows));
@@ -149,7 +171,14 @@ protocol::ServiceAnswer SuperTcpHandler::keService(const protocol::ServiceReques
         const QString name = required(r, "UserName").toText();
         m_context.sessions.setUserName(r.clientId, name);
         note.session = name;
+    } else if (m == u"ChangeAccount") {
+        const auto status =
+            m_gate.changeAccount(m_sql, required(r, "OldName").toText(), required(r, "OldPassword").toText(),
+                                 required(r, "NewName").toText(), required(r, "NewPassword").toText(),
+                                 required(r, "Apply").toBool());
+        result(Value::integer(std::int32_t(status)));
     } else if (m == u"PicRead") {
+        m_gate.require(note.method);
         const auto bytes = m_sql.readPicture(required(r, "PicID").toInt());
         note.rows = bytes ? 1 : 0;
         result(bytes ? Value::byteArray(*bytes) : Value());

@@ -2,6 +2,7 @@
 
 #include "requesthandler.h"
 #include "servercontext.h"
+#include "signingate.h"
 #include "sqlwork.h"
 
 #include <QHostAddress>
@@ -24,6 +25,7 @@ public:
 
 private:
     protocol::ServiceAnswer lnService(const protocol::ServiceRequest& r, RequestNote& note);
+    protocol::ServiceAnswer signIn(const protocol::ServiceRequest& r, RequestNote& note);
     protocol::ServiceAnswer keService(const protocol::ServiceRequest& r, RequestNote& note);
     protocol::Message operatorRequest(const protocol::OperatorRequest& r, RequestNote& note);
     void broadcastLogout(const QUuid& id);
@@ -33,6 +35,7 @@ private:
     QHostAddress m_peer;
     bool m_peerIsLocal;
     SqlWork m_sql;
+    SignInGate m_gate;
     int m_compression = 2;
 };
 

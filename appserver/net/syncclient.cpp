@@ -130,4 +130,20 @@ bool SyncClient::waitForClosed(int timeoutMs) {
     return m_socket.state() != QAbstractSocket::ConnectedState;
 }
 
+int SyncClient::signIn(bool superTcp, const QString& user, const QString& password) {
+    using protocol::Value;
+    if (superTcp) {
+        const auto answer = service(protocol::names::kLnService, QStringLiteral("SignIn"),
+                                    {{QStringLiteral("UserName"), Value::wideString(user)},
+                                     {QStringLiteral("Password"), Value::wideString(password)}});
+        return answer.value(protocol::names::kResult).toInt();
+    }
+    const auto answer =
+        dispatch(QStringLiteral("SignIn"), {Value::wideString(user), Value::wideString(password)});
+    const auto& items = answer.result.items();
+    if (items.empty())
+        throw ProtocolError(QStringLiteral("SignIn answered without a status"));
+    return items[0].toInt();
+}
+
 } // namespace qadrex::appserver

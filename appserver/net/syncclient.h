@@ -37,6 +37,11 @@ public:
     /** A call by dispatch number (socket transport). */
     protocol::DispatchAnswer dispatch(std::int32_t dispId, std::vector<protocol::Value> args);
     protocol::ProviderAnswer provider(const protocol::ProviderRequest& request);
+    /**
+     * Signs the connection in with an account (SignIn: the late-bound method on the socket port,
+     * LnService on the supertcp port, after LoginApp); the server's answer code (0 signed in).
+     */
+    int signIn(bool superTcp, const QString& user, const QString& password);
 
     /** The next pushed event, waiting up to timeoutMs for one to arrive. */
     std::optional<protocol::EventMessage> waitEvent(int timeoutMs);

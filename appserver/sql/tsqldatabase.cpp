@@ -91,6 +91,12 @@ class SqliteDatabase : public Database {
 public:
     explicit SqliteDatabase(const QString& path) : m_connection(std::make_shared<Connection>(path)) {}
 
+    /** Limits what statements prepared from now on may touch (see Database::openReadOnly). */
+    void limitReads(const QStringList& tables) {
+        m_readable = tables;
+        sqlite3_set_authorizer(m_connection->handle(), &SqliteDatabase::authorize, this);
+    }
+
     std::unique_ptr<Cursor> query(const QString& batch) override {
         int changes = 0;
         std::unique_ptr<Cursor> cursor = runBatch(batch, true, changes);
@@ -266,7 +272,39 @@ private:
         return cursor;
     }
 
+    static int authorize(void* self, int action, const char* first, const char* second, const char*,
+                         const char*) {
+        const auto* db = static_cast<const SqliteDatabase*>(self);
+        const QString name = QString::fromUtf8(first ? first : "");
+        switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT:
+            return SQLITE_OK;
+        case SQLITE_READ:
+            // The catalogue (table names and columns) and the named tables; nothing else.
+            return db->m_readable.contains(name, Qt::CaseInsensitive) || name.startsWith(u"sqlite_") ||
+                           name.startsWith(u"pragma_") || name == u"sysobjects" || name == u"syscolumns"
+                       ? SQLITE_OK
+                       : SQLITE_DENY;
+        case SQLITE_UPDATE:
+            // SQLite itself marks the catalogue while it prepares; defensive mode keeps the
+            // catalogue out of every statement's reach anyway.
+            return name == u"sqlite_master" || name == u"sqlite_temp_master" ? SQLITE_OK : SQLITE_DENY;
+        case SQLITE_PRAGMA:
+            // Reading the layer's own schema facts; setting a pragma is a change.
+            return (second == nullptr && name == u"schema_version") || name == u"table_info" ||
+                           name == u"table_xinfo" || name == u"index_list"
+                       ? SQLITE_OK
+                       : SQLITE_DENY;
+        default:
+            return SQLITE_DENY;
+        }
+    }
+
     std::shared_ptr<Connection> m_connection;
+    QStringList m_readable;
     bool m_xactAbort = false; // SET XACT_ABORT, kept for the session like SQL Server's options
 };
 
@@ -274,6 +312,12 @@ private:
 
 std::unique_ptr<Database> Database::open(const QString& path) {
     return std::make_unique<SqliteDatabase>(path);
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const QString& path, const QStringList& readableTables) {
+    auto db = std::make_unique<SqliteDatabase>(path);
+    db->limitReads(readableTables);
+    return db;
 }
 
 } // namespace qadrex::tsql

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace qadrex::tsql {
@@ -39,6 +40,9 @@ class Database {
 public:
     /** Opens (or creates) the SQLite file and registers the T-SQL functions; throws SqlError. */
     static std::unique_ptr<Database> open(const QString& path);
+    /** Opens the file for a caller that may only read these tables and the catalogue; anything else
+     * (other tables, any change) fails with an SqlError. */
+    static std::unique_ptr<Database> openReadOnly(const QString& path, const QStringList& readableTables);
     virtual ~Database() = default;
     /** Runs a T-SQL batch; the cursor reads the last statement that returns rows. Throws SqlError with
      * SQLite's/the layer's own text. */

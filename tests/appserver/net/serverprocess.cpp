@@ -1,5 +1,6 @@
 #include "serverprocess.h"
 
+#include "appserver/demo/demodatabase.h"
 #include "protocol/contract.h"
 #include "protocol/datapacket.h"
 
@@ -97,7 +98,15 @@ int ServerProcess::runCommand(const QStringList& args, QString* output) {
     return p.exitCode();
 }
 
-std::unique_ptr<appserver::SyncClient> ServerProcess::socketClient(bool selectDatabase) {
+QString demoUser() {
+    return demo::demoAccounts().constFirst().user;
+}
+
+QString demoPassword() {
+    return demo::demoAccounts().constFirst().password;
+}
+
+std::unique_ptr<appserver::SyncClient> ServerProcess::socketClient(bool selectDatabase, bool signIn) {
     auto c = std::make_unique<appserver::SyncClient>();
     c->connectTo(QStringLiteral("127.0.0.1"), m_socketPort);
     if (selectDatabase) {
@@ -106,15 +115,21 @@ std::unique_ptr<appserver::SyncClient> ServerProcess::socketClient(bool selectDa
              {"qadrex_q", "仓储管理(查询端)", "1.0.0.1", "001122334455", "qadrex_q", "sa", "PC1"})
             identity.push_back(Value::wideString(QString::fromUtf8(s)));
         c->dispatch(QStringLiteral("setdbname"), {Value::array(std::move(identity)), Value::integer(0)});
+        if (signIn) {
+            EXPECT_EQ(c->signIn(false, demoUser(), demoPassword()), 0);
+        }
     }
     return c;
 }
 
-std::unique_ptr<appserver::SyncClient> ServerProcess::superTcpClient(bool signOn) {
+std::unique_ptr<appserver::SyncClient> ServerProcess::superTcpClient(bool signOn, bool signIn) {
     auto c = std::make_unique<appserver::SyncClient>();
     c->connectTo(QStringLiteral("127.0.0.1"), m_superTcpPort);
     if (signOn) {
         EXPECT_TRUE(login(*c, userInfoFor(c->clientId())));
+        if (signIn) {
+            EXPECT_EQ(c->signIn(true, demoUser(), demoPassword()), 0);
+        }
     }
     return c;
 }

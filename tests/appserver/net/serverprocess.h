@@ -34,10 +34,10 @@ public:
     static int runCommand(const QStringList& args, QString* output = nullptr);
     static QString executable();
 
-    /** A client on the socket port with a database selected (SQL-command form). */
-    std::unique_ptr<appserver::SyncClient> socketClient(bool selectDatabase = true);
-    /** A client on the supertcp port, signed on with a valid identity. */
-    std::unique_ptr<appserver::SyncClient> superTcpClient(bool login = true);
+    /** A client on the socket port with a database selected (SQL-command form) and signed in. */
+    std::unique_ptr<appserver::SyncClient> socketClient(bool selectDatabase = true, bool signIn = true);
+    /** A client on the supertcp port, signed on with a valid identity and signed in. */
+    std::unique_ptr<appserver::SyncClient> superTcpClient(bool login = true, bool signIn = true);
 
 private:
     QTemporaryDir m_dir;
@@ -51,6 +51,10 @@ private:
 QString scrambleForTest(const QByteArray& data, const QString& key, int start = 0x5A);
 /** A TUserInfo filled as the client does at sign-on. */
 protocol::UserInfo userInfoFor(const QUuid& clientId);
+/** The demo account tests sign in with. */
+QString demoUser();
+QString demoPassword();
+
 /** Signs on over LnService.LoginApp; the accepted flag. */
 bool login(appserver::SyncClient& client, const protocol::UserInfo& info);
 
