@@ -26,6 +26,13 @@ KeService& keService() {
     return *KeServiceProxy;
 }
 
+// A proxy that stays alive for the caller whatever a new login does meanwhile.
+std::shared_ptr<KeService> heldKeService() {
+    if (!KeServiceProxy)
+        throw ChannelError(channeltext::kNoConnection);
+    return KeServiceProxy;
+}
+
 QByteArray packetOf(const Value& result, const QString& what) {
     if (result.kind() != Value::Kind::ByteArray && result.kind() != Value::Kind::Binary)
         throw ProtocolError(QStringLiteral("%1 answered without a data packet").arg(what));
@@ -110,7 +117,9 @@ QVariant ReadPicture(int pictureId) {
             return QVariant();
         return QVariant(a.result.toBytes());
     }
-    KeService& ke = keService();
+    // Each call below may log in again; the proxy is held, never a reference to the global.
+    const std::shared_ptr<KeService> held = heldKeService();
+    KeService& ke = *held;
     // Pictures travel uncompressed; the usual level is set again whatever happened.
     ke.SetCompressed(0);
     QVariant result;

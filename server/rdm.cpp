@@ -191,8 +191,11 @@ bool DataModule::StartSuperTcpSession(const QString& address, const QString& pro
     SuperTCPChannel.setPort(quint16(port));
     SuperTCPChannel.setHost(host);
     SuperTCPChannel.activate();
-    KeServiceProxy = std::make_shared<KeService>(SuperTCPChannel);
-    LnServiceProxy = std::make_shared<LnService>(SuperTCPChannel);
+    // One pair of proxies per module: a new login must not free a proxy a caller is using.
+    if (!KeServiceProxy)
+        KeServiceProxy = std::make_shared<KeService>(SuperTCPChannel);
+    if (!LnServiceProxy)
+        LnServiceProxy = std::make_shared<LnService>(SuperTCPChannel);
 
     protocol::UserInfo info;
     info.softlb = productCode;
@@ -237,6 +240,14 @@ void DataModule::onLoginNeeded(const std::exception&, bool& retry) {
         if (StartSuperTcpSession(Session.ServerAddress, kProductCode)) {
             if (versionPolicyCheck())
                 versionPolicyCheck()();
+            // The new connection runs nothing until it has signed in again with the session's account.
+            if (!m_signInUser.isEmpty()) {
+                int id = 0;
+                QString code, name, user;
+                if (LnServiceProxy->SignIn(m_signInUser, m_signInPassword, id, code, name, user) !=
+                    protocol::SignInAnswer::SignedIn)
+                    return;
+            }
             KeServiceProxy->SetUserName(Session.UserName);
             retry = true;
         }

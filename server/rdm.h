@@ -116,6 +116,11 @@ public:
     bool eventReceiverActive() const { return m_receiverActive; }
     /** Stops passing events on (the channel's disconnect does this too). */
     void stopEventReceiver() { m_receiverActive = false; }
+    /** The account a new login of the supertcp channel signs in with (empty: none); kept in memory only. */
+    void rememberSignIn(const QString& user, const QString& password) {
+        m_signInUser = user;
+        m_signInPassword = password;
+    }
 
 private:
     void connectSocket();
@@ -125,6 +130,8 @@ private:
     void onLoginNeeded(const std::exception& error, bool& retry);
 
     bool m_receiverActive = false;
+    QString m_signInUser;
+    QString m_signInPassword;
 };
 
 /** The supertcp transport is in use; set before rdm is created. */

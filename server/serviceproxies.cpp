@@ -77,6 +77,18 @@ void KeService::SetCompressed(int UseCompressed) {
     call(QStringLiteral("SetCompressed"), {{QStringLiteral("UseCompressed"), Value::integer(UseCompressed)}});
 }
 
+protocol::ChangeAccountAnswer KeService::ChangeAccount(const QString& OldName, const QString& OldPassword,
+                                                       const QString& NewName, const QString& NewPassword,
+                                                       bool Apply) {
+    const auto answer = call(QStringLiteral("ChangeAccount"),
+                             {{QStringLiteral("OldName"), Value::wideString(OldName)},
+                              {QStringLiteral("OldPassword"), Value::wideString(OldPassword)},
+                              {QStringLiteral("NewName"), Value::wideString(NewName)},
+                              {QStringLiteral("NewPassword"), Value::wideString(NewPassword)},
+                              {QStringLiteral("Apply"), Value::boolean(Apply)}});
+    return protocol::ChangeAccountAnswer(answer.value(kResult).toInt());
+}
+
 bool LnService::LoginApp(const protocol::UserInfo& UserInfo) {
     const auto answer = m_channel.call(protocol::names::kLnService, QStringLiteral("LoginApp"),
                                        {{QStringLiteral("UserInfo"), protocol::toValue(UserInfo)}});
@@ -87,6 +99,23 @@ bool LnService::LoginApp(const protocol::UserInfo& UserInfo) {
 void LnService::LogOutApp(const QString& SessionID) {
     m_channel.call(protocol::names::kLnService, QStringLiteral("LogOutApp"),
                    {{QStringLiteral("SessionID"), Value::wideString(SessionID)}});
+}
+
+protocol::SignInAnswer LnService::SignIn(const QString& UserName, const QString& Password, int& wlhid,
+                                         QString& dm, QString& mc, QString& ppu) {
+    const auto answer = m_channel.call(protocol::names::kLnService, QStringLiteral("SignIn"),
+                                       {{QStringLiteral("UserName"), Value::wideString(UserName)},
+                                        {QStringLiteral("Password"), Value::wideString(Password)}});
+    const auto text = [&](const char* name) {
+        const Value v = answer.value(QString::fromLatin1(name));
+        return v.isNull() ? QString() : v.toText();
+    };
+    const Value id = answer.value(QStringLiteral("wlhid"));
+    wlhid = id.isNull() ? 0 : id.toInt();
+    dm = text("dm");
+    mc = text("mc");
+    ppu = text("ppu");
+    return protocol::SignInAnswer(answer.value(kResult).toInt());
 }
 
 QString VersionText(const Value& result) {

@@ -31,6 +31,10 @@ public:
     void UserDataRequest();
     /** Compression level of the server's answers: 0 off, 1..9 zlib levels. */
     void SetCompressed(int UseCompressed);
+    /** Checks (Apply false) or makes an account change of the signed-in forwarder on the server. */
+    protocol::ChangeAccountAnswer ChangeAccount(const QString& OldName, const QString& OldPassword,
+                                                const QString& NewName, const QString& NewPassword,
+                                                bool Apply);
 
 private:
     protocol::ServiceAnswer call(const QString& method, std::vector<protocol::NamedValue> params = {});
@@ -47,6 +51,9 @@ public:
     bool LoginApp(const protocol::UserInfo& UserInfo);
     /** Signs a session off; an empty id means the calling one. */
     void LogOutApp(const QString& SessionID);
+    /** Signs the session in with an account; the forwarder's columns come back (never the password). */
+    protocol::SignInAnswer SignIn(const QString& UserName, const QString& Password, int& wlhid, QString& dm,
+                                  QString& mc, QString& ppu);
 
 private:
     SuperTcpChannel& m_channel;

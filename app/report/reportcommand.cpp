@@ -8,6 +8,7 @@
 #include "reports/reportprint.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 
 #include <QTextStream>
 
@@ -41,31 +42,6 @@ private:
     QTextStream& m_out;
 };
 
-// Checks the account as sign-in does, fills the session's user and tells the server who it is.
-bool signOn(const QString& user, const QString& password, QTextStream& errors) {
-    ClientDataSet& dt1 = rdm()->dt1;
-    OpenDataSet(dt1, QStringLiteral("select wlhid,dm,mc,ppp mm,ppu from wlh where ppu='") + QuoteSql(user) +
-                         QLatin1Char('\''));
-    if (dt1.isEmpty()) {
-        errors << QStringLiteral("您输入的人员不存在!") << Qt::endl;
-        return false;
-    }
-    if (dt1.fieldByName(QStringLiteral("mm")).asString() != password) {
-        errors << QStringLiteral("您输入的密码不正确!") << Qt::endl;
-        return false;
-    }
-    Session.UserName = dt1.fieldByName(QStringLiteral("mc")).asString();
-    Session.UserCode = dt1.fieldByName(QStringLiteral("dm")).asString();
-    Session.ForwarderId = dt1.fieldByName(QStringLiteral("wlhid")).asInteger();
-    if (Session.ServerKind == 1) {
-        if (IsSuperTcp)
-            KeServiceProxy->SetUserName(Session.UserName);
-        else
-            rdm()->sk.call(QStringLiteral("LoginApp"), {protocol::Value::ansiString(Session.UserName)});
-    }
-    return true;
-}
-
 int exitCodeOf(PrintFailure failure) {
     switch (failure) {
     case PrintFailure::NoRows:
@@ -83,8 +59,10 @@ int exitCodeOf(PrintFailure failure) {
 int print(const ReportCommandOptions& options, StreamDialogs& dialogs, QTextStream& errors) {
     if (!CreateRdm())
         return ReportExit::Failed;
-    if (!signOn(options.user, options.password, errors))
+    if (const QString refusal = SignInTool(options.user, options.password); !refusal.isEmpty()) {
+        errors << refusal << Qt::endl;
         return ReportExit::SignInRefused;
+    }
     PrintRequest request;
     request.masterFilter = options.where;
     request.detailFilter = options.detailWhere;

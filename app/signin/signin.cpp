@@ -9,6 +9,7 @@
 #include "dataset/clientdataset.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -91,25 +92,26 @@ bool SignIn(const QString& user, const QString& password) {
     }
     DataModule& module = *rdm();
     ClientDataSet& dt1 = module.dt1;
-    ApplyDatabaseScripts(dt1);
-
-    OpenDataSet(dt1, QStringLiteral("select wlhid,dm,mc,ppp mm,ppu from wlh where ppu='") + QuoteSql(user) +
-                         QLatin1Char('\''));
-    if (dt1.isEmpty()) {
+    // The server checks the account; nothing else runs on the connection before that, so the
+    // database scripts follow the check.
+    const ServerAccount account = SignInOnServer(user, password);
+    if (account.status == protocol::SignInAnswer::NoSuchAccount) {
         endAndFree();
         AppMessage(QStringLiteral("您输入的人员不存在!"), Dialogs::Icon::Warning);
         return false;
     }
-    if (dt1.fieldByName(QStringLiteral("mm")).asString() != password) {
+    if (account.status != protocol::SignInAnswer::SignedIn) {
         endAndFree();
         AppMessage(QStringLiteral("您输入的密码不正确!"), Dialogs::Icon::Warning);
         return false;
     }
-    Session.UserName = dt1.fieldByName(QStringLiteral("mc")).asString();
-    Session.UserCode = dt1.fieldByName(QStringLiteral("dm")).asString();
+    ApplyDatabaseScripts(dt1);
+
+    Session.UserName = account.name;
+    Session.UserCode = account.code;
     Session.ForwarderCode = Session.UserCode;
     Session.ForwarderName = Session.UserName;
-    Session.ForwarderId = dt1.fieldByName(QStringLiteral("wlhid")).asInteger();
+    Session.ForwarderId = account.forwarderId;
     Session.SessionTitle = QStringLiteral("仓储管理(查询端)^(") + Session.ForwarderName +
                            QStringLiteral(")^(") + Session.FileVersion + QLatin1Char(')');
 

@@ -69,6 +69,7 @@ Result run(quint16 port, int sessions, int seconds) {
                 u.userIdentity = scramble(u.softlb.toUtf8(), u.sessionId);
                 c.service(protocol::names::kLnService, QStringLiteral("LoginApp"),
                           {{QStringLiteral("UserInfo"), protocol::toValue(u)}});
+                c.signIn(true, QStringLiteral("yuanhang"), QStringLiteral("Yh2024demo"));
                 while (!go)
                     QThread::yieldCurrentThread();
                 QDeadlineTimer deadline(seconds * 1000);

@@ -18,6 +18,7 @@
 #include "reports/reportquery.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 #include "support/benchsupport.h"
 
 #include <QCoreApplication>
@@ -108,7 +109,7 @@ bool connectTo(quint16 port) {
     Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(port);
     Session.ComputerName = GetComputerNameText();
     Session.FileVersion = ProgramFileVersion();
-    return CreateRdm();
+    return CreateRdm() && SignInTool(QStringLiteral("yuanhang"), QStringLiteral("Yh2024demo")).isEmpty();
 }
 
 double ms(qint64 ns) {

@@ -14,6 +14,7 @@
 #include "reports/reportquery.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 #include "support/benchsupport.h"
 
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ int main(int argc, char* argv[]) {
     Session.Protocol = QStringLiteral("socket");
     Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(ports.socket);
     IsSuperTcp = false;
-    if (!CreateRdm()) {
+    if (!CreateRdm() || !SignInTool(QStringLiteral("yuanhang"), QStringLiteral("Yh2024demo")).isEmpty()) {
         std::fprintf(stderr, "cannot connect\n");
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "dataset/clientdataset.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 #include "support/benchsupport.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ double measureClient(bool superTcp, quint16 port, const char* name) {
     IsSuperTcp = superTcp;
     Session.Protocol = superTcp ? QStringLiteral("supertcp") : QStringLiteral("socket");
     Session.ServerAddress = QStringLiteral("127.0.0.1:%1").arg(port);
-    if (!CreateRdm()) {
+    if (!CreateRdm() || !SignInTool(QStringLiteral("yuanhang"), QStringLiteral("Yh2024demo")).isEmpty()) {
         std::fprintf(stderr, "cannot connect over %s\n", name);
         std::exit(1);
     }

@@ -10,6 +10,7 @@
 #include "dataset/clientdataset.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 #include "support/benchsupport.h"
 #include "windows/grid/datagrid.h"
 #include "windows/main/intab.h"
@@ -55,7 +56,7 @@ bool signIn(quint16 port) {
     Session.ComputerName = GetComputerNameText();
     Session.FileVersion = ProgramFileVersion();
     Session.DatabaseName = QStringLiteral("qadrex_q");
-    if (!CreateRdm())
+    if (!CreateRdm() || !SignInTool(QStringLiteral("yuanhang"), QStringLiteral("Yh2024demo")).isEmpty())
         return false;
     ClientDataSet& dt = rdm()->dt1;
     OpenDataSet(dt, QStringLiteral("select wlhid,mc from wlh where ppu='yuanhang'"));

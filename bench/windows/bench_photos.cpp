@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 #include "support/benchsupport.h"
 #include "windows/detail/photopage.h"
 #include "windows/detail/photopanel.h"
@@ -114,7 +115,7 @@ int main(int argc, char* argv[]) {
     Session.ServerAddress = QStringLiteral("127.0.0.1");
     Session.ServerPort = port;
     Session.DatabaseName = QStringLiteral("qadrex");
-    if (!CreateRdm()) {
+    if (!CreateRdm() || !SignInTool(QStringLiteral("yuanhang"), QStringLiteral("Yh2024demo")).isEmpty()) {
         std::fprintf(stderr, "cannot connect\n");
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "protocol/errors.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,29 +49,6 @@ void printRows(ClientDataSet& ds) {
     }
 }
 
-// Checks the account as sign-in does and tells the server who is signed in.
-bool signOn(const QString& user, const QString& password) {
-    ClientDataSet& dt1 = rdm()->dt1;
-    OpenDataSet(dt1, QStringLiteral("select wlhid,dm,mc,ppp mm,ppu from wlh where ppu='") + QuoteSql(user) +
-                         QLatin1Char('\''));
-    if (dt1.eof()) {
-        printErr(QStringLiteral("您输入的人员不存在!"));
-        return false;
-    }
-    if (dt1.fieldByName(QStringLiteral("mm")).asString() != password) {
-        printErr(QStringLiteral("您输入的密码不正确!"));
-        return false;
-    }
-    Session.UserName = dt1.fieldByName(QStringLiteral("mc")).asString();
-    if (Session.ServerKind == 1) {
-        if (IsSuperTcp)
-            KeServiceProxy->SetUserName(Session.UserName);
-        else
-            rdm()->sk.call(QStringLiteral("LoginApp"), {protocol::Value::ansiString(Session.UserName)});
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -92,20 +70,22 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption transport(QStringLiteral("transport"),
                                        QStringLiteral("socket or supertcp (default socket)."),
                                        QStringLiteral("name"), QStringLiteral("socket"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Account to sign in with."),
-                                  QStringLiteral("name"));
-    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("Password of the account."),
-                                      QStringLiteral("text"));
+    const QCommandLineOption user(
+        QStringLiteral("user"),
+        QStringLiteral("Account to sign in with; the password comes from QADREX_PASSWORD."),
+        QStringLiteral("name"));
     const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("The statement returns no rows."));
-    parser.addOptions({host, port, transport, user, password, exec});
+    parser.addOptions({host, port, transport, user, exec});
     parser.addPositionalArgument(QStringLiteral("sql"), QStringLiteral("The statement to run."));
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     const QString kind = parser.value(transport).toLower();
-    if (args.size() != 1 || (kind != u"socket" && kind != u"supertcp")) {
+    if (args.size() != 1 || (kind != u"socket" && kind != u"supertcp") || !parser.isSet(user)) {
         printErr(args.size() != 1 ? QStringLiteral("Give exactly one SQL statement.")
-                                  : QStringLiteral("Unknown transport %1 (socket or supertcp).").arg(kind));
+                 : !parser.isSet(user)
+                     ? QStringLiteral("Give --user; the password comes from QADREX_PASSWORD.")
+                     : QStringLiteral("Unknown transport %1 (socket or supertcp).").arg(kind));
         return 2;
     }
     // Messages of the link go to stderr through the headless dialogs installed by default.
@@ -123,7 +103,10 @@ int main(int argc, char* argv[]) {
             FreeRdm();
             return 1;
         }
-        if (parser.isSet(user) && !signOn(parser.value(user), parser.value(password))) {
+        // The password comes from the environment: a command line is visible to every local user.
+        const QString refusal = SignInTool(parser.value(user), qEnvironmentVariable("QADREX_PASSWORD"));
+        if (!refusal.isEmpty()) {
+            printErr(refusal);
             rc = 3;
         } else if (parser.isSet(exec)) {
             ExecuteSql(rdm()->dt1, args[0]);

@@ -70,7 +70,7 @@ bool AppTest::connect(const AppServer& server, bool superTcp) {
     prepareSession(server, superTcp);
     Session.DatabaseName = QStringLiteral("qadrex");
     Session.FileVersion = QStringLiteral("1.0.0.1");
-    return CreateRdm();
+    return testing::ConnectSignedIn();
 }
 
 void AppTest::execute(const AppServer& server, const QString& sql) {

@@ -85,7 +85,7 @@ protected:
     // The first column of a query's rows, on a connection of its own.
     QStringList column(const QString& sql) {
         prepareSession(*s_server, false);
-        EXPECT_TRUE(CreateRdm());
+        EXPECT_TRUE(testing::ConnectSignedIn());
         ClientDataSet rows;
         OpenDataSet(rows, sql);
         QStringList out;
@@ -128,7 +128,7 @@ TEST_F(ReportCommandTest, WritesThePlanOverBothTransports) {
 TEST_F(ReportCommandTest, TakesParametersAndTheDetailFilter) {
     // a plan of its own whose master condition is a parameter
     prepareSession(*s_server, false);
-    ASSERT_TRUE(CreateRdm());
+    ASSERT_TRUE(testing::ConnectSignedIn());
     PlanStore store(rdm()->dt1, rdm()->dt2, 0);
     PrintPlan plan = store.readPlan(kInList, QStringLiteral("库存清单"));
     plan.identity.name = QStringLiteral("库存清单(参数)");

@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Links, PlanExchangeTest,
 TEST(PlanImportTransactionTest, RefusedStatementLeavesNoHalfPlan) {
     testing::AppServer server(QStringLiteral("sql"));
     testing::prepareSession(server, true);
-    ASSERT_TRUE(CreateRdm());
+    ASSERT_TRUE(testing::ConnectSignedIn());
     ScriptedDialogs dialogs;
     ScopedDialogs scope(dialogs);
     Execute("create unique index pp2hz_line on pp2hz(lb,mc,x)");

@@ -233,7 +233,7 @@ protected:
     void SetUp() override {
         m_server = std::make_unique<testing::AppServer>(QStringLiteral("sql"));
         testing::prepareSession(*m_server, false);
-        ASSERT_TRUE(CreateRdm());
+        ASSERT_TRUE(testing::ConnectSignedIn());
     }
     void TearDown() override { testing::DisconnectClient(); }
 

@@ -20,7 +20,7 @@ AppServer& SharedServer(const QString& kind) {
 
 void ConnectClient(bool superTcp, const QString& kind) {
     prepareSession(SharedServer(kind), superTcp);
-    ASSERT_TRUE(CreateRdm()) << "the client did not connect";
+    ASSERT_TRUE(ConnectSignedIn()) << "the client did not connect";
 }
 
 std::string LinkName(const LinkSetup& setup) {

@@ -32,7 +32,7 @@ protected:
         if (!server)
             server = std::make_unique<AppServer>(GetParam().kind);
         testing::prepareSession(*server, GetParam().superTcp);
-        ASSERT_TRUE(CreateRdm()) << dialogText();
+        ASSERT_TRUE(testing::ConnectSignedIn()) << dialogText();
         ASSERT_EQ(Session.ServerKind, GetParam().kind == u"sql" ? 1 : 0);
         // Each test works on its own table, so the shared server's data stays independent.
         m_table = QStringLiteral("t") + QUuid::createUuid().toString(QUuid::Id128).left(12);

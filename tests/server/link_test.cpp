@@ -178,7 +178,7 @@ public:
 TEST_F(LinkTest, PushedMessagesReachTheHandler) {
     AppServer server(QStringLiteral("sql"));
     testing::prepareSession(server, true);
-    ASSERT_TRUE(CreateRdm()) << texts().join(u'\n').toStdString();
+    ASSERT_TRUE(testing::ConnectSignedIn()) << texts().join(u'\n').toStdString();
     const QString session = rdm()->SuperTCPChannel.clientId().toString();
 
     // The default handler shows messages; private goes to this session, public to all. Events
@@ -212,7 +212,7 @@ TEST_F(LinkTest, PushedMessagesReachTheHandler) {
 TEST_F(LinkTest, LostSocketConnectionEndsTheProgram) {
     AppServer server(QStringLiteral("provider"));
     testing::prepareSession(server, false);
-    ASSERT_TRUE(CreateRdm());
+    ASSERT_TRUE(testing::ConnectSignedIn());
     OpenDataSet(rdm()->dy1, QStringLiteral("select mc from wlh"));
     const int rows = rdm()->dy1.recordCount();
     server.stop();
@@ -232,7 +232,7 @@ TEST_F(LinkTest, LostSocketConnectionEndsTheProgram) {
 TEST_F(LinkTest, SuperTcpReconnectsAndLogsInAgain) {
     AppServer server(QStringLiteral("sql"));
     testing::prepareSession(server, true);
-    ASSERT_TRUE(CreateRdm());
+    ASSERT_TRUE(testing::ConnectSignedIn());
     int policyChecks = 0;
     SetVersionPolicyCheck([&] { ++policyChecks; });
     OpenDataSet(rdm()->dt1, QStringLiteral("select count(1) from wlh"));
@@ -332,6 +332,28 @@ private:
     quint16 m_port = 0;
     std::thread m_thread;
 };
+
+TEST_F(LinkTest, PictureReadingSurvivesANewLogin) {
+    AppServer server(QStringLiteral("sql"));
+    testing::prepareSession(server, true);
+    ASSERT_TRUE(testing::ConnectSignedIn());
+    OpenDataSet(rdm()->dt1, QStringLiteral("select top 1 pictureid from picturedata order by pictureid"));
+    ASSERT_FALSE(rdm()->dt1.isEmpty());
+    const int id = rdm()->dt1.fields(0).asInteger();
+    const QByteArray expected = ReadPicture(id).toByteArray();
+    ASSERT_FALSE(expected.isEmpty());
+    const KeService* proxy = KeServiceProxy.get();
+
+    // The server forgets the session: the picture's first call logs in (and signs in) again
+    // while the picture reading is under way, and it must go on with a live proxy.
+    LnServiceProxy->LogOutApp(QString());
+    EXPECT_EQ(ReadPicture(id).toByteArray(), expected);
+    EXPECT_EQ(KeServiceProxy.get(), proxy);
+    LnServiceProxy->LogOutApp(QString());
+    OpenDataSet(rdm()->dt1, QStringLiteral("select 5 as five"));
+    EXPECT_EQ(rdm()->dt1.fields(0).asInteger(), 5);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << texts().join(u'|').toStdString();
+}
 
 TEST_F(LinkTest, ABadDataPacketLeavesTheDatasetAsItWas) {
     using protocol::Value;

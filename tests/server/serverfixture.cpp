@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/system.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -119,6 +120,14 @@ void prepareSession(const AppServer& server, bool superTcp) {
     Session.ServerPort = superTcp ? 8687 : 211;
     Session.ServerAddress =
         QStringLiteral("127.0.0.1:%1").arg(superTcp ? server.superTcpPort() : server.socketPort());
+}
+
+bool ConnectSignedIn() {
+    if (!CreateRdm())
+        return false;
+    const QString refusal = SignInTool(kDemoUser, kDemoPassword);
+    EXPECT_EQ(refusal, QString());
+    return refusal.isEmpty();
 }
 
 } // namespace qadrex::testing

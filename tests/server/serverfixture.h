@@ -53,4 +53,11 @@ struct LinkSetup {
 /** Fills Session and IsSuperTcp for a connection to server over the transport. */
 void prepareSession(const AppServer& server, bool superTcp);
 
+/** The demo account the tests sign in with. */
+inline const QString kDemoUser = QStringLiteral("yuanhang");
+inline const QString kDemoPassword = QStringLiteral("Yh2024demo");
+
+/** Creates rdm (which connects) and signs in with the demo account; false when either fails. */
+bool ConnectSignedIn();
+
 } // namespace qadrex::testing

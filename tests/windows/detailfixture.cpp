@@ -33,7 +33,7 @@ void DetailTest::SetUp() {
     if (!server())
         server() = std::make_unique<AppServer>(QStringLiteral("sql"));
     prepareSession(*server(), false);
-    ASSERT_TRUE(CreateRdm());
+    ASSERT_TRUE(ConnectSignedIn());
     SetPhotoOpener(nullptr);
 }
 

@@ -14,10 +14,6 @@
 
 namespace qadrex::testing {
 
-/** The demo account of the first forwarder and its password. */
-inline const QString kDemoUser = QStringLiteral("yuanhang");
-inline const QString kDemoPassword = QStringLiteral("Yh2024demo");
-
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -10,6 +10,7 @@
 #include "refreshtimer.h"
 #include "server/dataaccess.h"
 #include "server/rdm.h"
+#include "server/serveraccount.h"
 #include "windows/queries/accountqueries.h"
 
 #include <QCheckBox>
@@ -56,11 +57,6 @@ void applyRefresh(QCheckBox* box, QLineEdit* seconds, RefreshTimer* timer) {
         timer->setSeconds(seconds->text().trimmed().toLongLong());
         timer->start();
     }
-}
-
-QString accountTable() {
-    return AccountTable(
-        IniFile(Session.IniFileName).readString(QStringLiteral("settings"), kAccountTableKey, QString()));
 }
 
 } // namespace
@@ -212,25 +208,30 @@ void SettingsTab::changeAccount() {
         refuse(*refusal);
         return;
     }
-    const QString table = accountTable();
-    ClientDataSet& dt1 = rdm()->dt1;
-    OpenDataSet(dt1, AccountLookupQuery(table, Session.ForwarderId));
-    const QString storedName = dt1.isEmpty() ? QString() : dt1.fieldByName(QStringLiteral("ppu")).asString();
-    const QString storedPassword =
-        dt1.isEmpty() ? QString() : dt1.fieldByName(QStringLiteral("ppp")).asString();
-    if (const auto refusal = CheckAccountRecord(input, storedName, storedPassword)) {
-        refuse(*refusal);
+    // The server checks the old account and the new name; the password never comes to the client.
+    const auto check = [&](bool apply) {
+        return ChangeAccountOnServer(input.oldName, input.oldPassword, input.newName, input.newPassword,
+                                     apply);
+    };
+    const auto refused = [&](protocol::ChangeAccountAnswer answer) {
+        if (const auto refusal = OldAccountRefusal(int(answer))) {
+            refuse(*refusal);
+            return true;
+        }
+        if (answer == protocol::ChangeAccountAnswer::NameTaken) {
+            inform(kAccountNameTaken);
+            return true;
+        }
+        return false;
+    };
+    if (refused(check(false)))
         return;
-    }
-    OpenDataSet(dt1, AccountNameTakenQuery(table, input.oldName, input.newName));
-    if (!dt1.isEmpty()) {
-        inform(kAccountNameTaken);
-        return;
-    }
     if (dialogs().message(kQueryCaption, kAccountConfirm, Dialogs::Icon::Question,
                           Dialogs::Buttons::OkCancel) != Dialogs::Answer::Ok)
         return;
-    ExecuteSql(dt1, AccountUpdateStatement(table, input.newName, input.newPassword, Session.ForwarderId));
+    // Checked again as it is written: another change may have come in between.
+    if (refused(check(true)))
+        return;
     Session.UserCode = input.newName;
     inform(kAccountChanged);
 }

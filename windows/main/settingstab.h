@@ -19,9 +19,6 @@ struct RefreshLinks {
     QCheckBox* outAuto;     ///< the 出仓 tab's "自动刷新"
 };
 
-/** The key in the login settings file (section "settings") naming the account table; default wlh. */
-inline const QString kAccountTableKey = QStringLiteral("accounttable");
-
 /** The 设置 tab: refresh settings, days back and the change of the sign-in account. */
 class SettingsTab : public QWidget {
     Q_OBJECT

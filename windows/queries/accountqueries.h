@@ -5,23 +5,6 @@
 
 namespace qadrex {
 
-/** The table that holds the forwarders' sign-in accounts (columns wlhid, ppu, ppp). */
-inline const QString kDefaultAccountTable = QStringLiteral("wlh");
-
-/** Returns the account table named by a setting, or the default when the setting is empty or not a plain
- * name. */
-QString AccountTable(const QString& setting);
-
-/** Reads the account record of a forwarder. */
-QString AccountLookupQuery(const QString& table, int forwarderId);
-
-/** Finds another account that already uses newName. */
-QString AccountNameTakenQuery(const QString& table, const QString& oldName, const QString& newName);
-
-/** Writes a forwarder's new account name and password. */
-QString AccountUpdateStatement(const QString& table, const QString& newName, const QString& newPassword,
-                               int forwarderId);
-
 /** What the user typed into the account group. */
 struct AccountChangeInput {
     QString oldName;
@@ -45,9 +28,11 @@ struct AccountRefusal {
 /** Checks the typed boxes before anything is read from the server. */
 std::optional<AccountRefusal> CheckAccountInput(const AccountChangeInput& input);
 
-/** Checks the old name (any letter case) and password (exact) against the stored account. */
-std::optional<AccountRefusal> CheckAccountRecord(const AccountChangeInput& input, const QString& storedName,
-                                                 const QString& storedPassword);
+/**
+ * The refusal for the server's check of the old account (ChangeAccount answers 1: wrong name,
+ * 2: wrong password); nothing for the other answers.
+ */
+std::optional<AccountRefusal> OldAccountRefusal(int serverAnswer);
 
 /** Messages of the account change. */
 inline const QString kAccountNameTaken = QStringLiteral("该帐号已被使用!");
