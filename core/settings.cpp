@@ -15,6 +15,9 @@ void LoadCommonSettings(const IniFile& ini) {
     s.scrambleKey =
         ini.readString(QStringLiteral("settings"), QStringLiteral("scramblekey"), defaults.scrambleKey);
     s.helpHost = ini.readString(QStringLiteral("settings"), QStringLiteral("helphost"), defaults.helpHost);
+    s.tlsCert = ini.readString(QStringLiteral("settings"), QStringLiteral("tlscert"), QString()).trimmed();
+    s.tlsFingerprint =
+        ini.readString(QStringLiteral("settings"), QStringLiteral("tlsfingerprint"), QString()).trimmed();
     if (s.scrambleKey.isEmpty()) {
         s.scrambleKey = defaults.scrambleKey;
     }

@@ -1,10 +1,14 @@
 #include "framelink.h"
 
+#include "core/settings.h"
 #include "protocol/errors.h"
 #include "unhandled.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QtDebug>
 
@@ -28,19 +32,69 @@ FrameLink::~FrameLink() {
 void FrameLink::connectTo(const QString& host, quint16 port, int timeoutMs) {
     close();
     m_codec = protocol::FrameCodec();
-    m_socket = new QTcpSocket(this);
+    const CommonSettings& settings = commonSettings();
+    QSslSocket* tls = settings.usesTls() ? new QSslSocket(this) : nullptr;
+    m_socket = tls ? tls : new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &FrameLink::pump);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
         if (!m_closing)
             Q_EMIT disconnected();
     });
-    m_socket->connectToHost(host, port);
-    if (!m_socket->waitForConnected(timeoutMs)) {
-        const QString why = m_socket->errorString();
+    const auto failConnect = [this](const QString& why) {
         close();
         throw LinkFailure{LinkFailure::Kind::ConnectFailed, why};
+    };
+    if (tls) {
+        QString why;
+        if (!ConfigureClientTls(*tls, settings.tlsCert, settings.tlsFingerprint, &why))
+            failConnect(why);
+        tls->connectToHostEncrypted(host, port);
+        if (!tls->waitForEncrypted(timeoutMs))
+            failConnect(tls->errorString());
+        if (!PeerMatchesFingerprint(*tls, settings.tlsFingerprint))
+            failConnect(QStringLiteral("The server's TLS certificate does not have the pinned fingerprint"));
+    } else {
+        m_socket->connectToHost(host, port);
+        if (!m_socket->waitForConnected(timeoutMs))
+            failConnect(m_socket->errorString());
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+QByteArray NormalizedFingerprint(const QString& text) {
+    QString hex = text;
+    hex.remove(QLatin1Char(':')).remove(QLatin1Char(' '));
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
+bool ConfigureClientTls(QSslSocket& socket, const QString& caFile, const QString& fingerprint, QString* why) {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (!fingerprint.isEmpty() && NormalizedFingerprint(fingerprint).size() != 32) {
+        *why = QStringLiteral("tlsfingerprint is not a SHA-256 fingerprint (64 hexadecimal digits)");
+        return false;
+    }
+    if (!caFile.isEmpty()) {
+        const QList<QSslCertificate> trusted = QSslCertificate::fromPath(caFile, QSsl::Pem);
+        if (trusted.isEmpty()) {
+            *why = QStringLiteral("No certificate could be read from %1").arg(caFile);
+            return false;
+        }
+        // Only the named certificate is trusted, not the system's authorities.
+        config.setCaCertificates(trusted);
+        config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    } else {
+        // The pinned fingerprint alone decides; it is compared once the handshake is done.
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    }
+    socket.setSslConfiguration(config);
+    return true;
+}
+
+bool PeerMatchesFingerprint(const QSslSocket& socket, const QString& fingerprint) {
+    if (fingerprint.isEmpty())
+        return true;
+    const QSslCertificate peer = socket.peerCertificate();
+    return !peer.isNull() && peer.digest(QCryptographicHash::Sha256) == NormalizedFingerprint(fingerprint);
 }
 
 void FrameLink::close() {

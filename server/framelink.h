@@ -9,9 +9,21 @@
 #include <deque>
 #include <functional>
 
+class QSslSocket;
 class QTcpSocket;
 
 namespace qadrex {
+
+/** A fingerprint text (hex, colons and spaces allowed) as the 32 bytes of a SHA-256 digest. */
+QByteArray NormalizedFingerprint(const QString& text);
+/**
+ * Sets up a client socket for TLS: trusting only the certificate file when given (the peer must
+ * verify against it), otherwise leaving the decision to the pinned fingerprint. False with why
+ * when a setting cannot be used.
+ */
+bool ConfigureClientTls(QSslSocket& socket, const QString& caFile, const QString& fingerprint, QString* why);
+/** True when no fingerprint is pinned or the peer's certificate has it. */
+bool PeerMatchesFingerprint(const QSslSocket& socket, const QString& fingerprint);
 
 /** Why a FrameLink call did not get an answer; the channels turn it into their own errors. */
 struct LinkFailure {

@@ -3,10 +3,14 @@
 #include "protocol/framecodec.h"
 #include "serverlog.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <sys/socket.h>
 
@@ -56,12 +60,64 @@ bool listenOnReachableSocketPort(QTcpServer& listener, const QHostAddress& addre
     return false;
 }
 
+bool AppServer::loadTls() {
+    const ServerSettings& s = m_context.settings;
+    if (!s.usesTls())
+        return true;
+    if (s.tlsCertPath.isEmpty() || s.tlsKeyPath.isEmpty()) {
+        m_error = QStringLiteral("TLS needs both --tls-cert and --tls-key");
+        return false;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(s.tlsCertPath, QSsl::Pem);
+    QFile keyFile(s.tlsKeyPath);
+    if (chain.isEmpty()) {
+        m_error = QStringLiteral("No certificate could be read from %1").arg(s.tlsCertPath);
+        return false;
+    }
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("Cannot read the TLS key %1: %2").arg(s.tlsKeyPath, keyFile.errorString());
+        return false;
+    }
+    const QByteArray pem = keyFile.readAll();
+    QSslKey key(pem, QSsl::Rsa);
+    if (key.isNull())
+        key = QSslKey(pem, QSsl::Ec);
+    if (key.isNull()) {
+        m_error = QStringLiteral("No RSA or EC private key could be read from %1").arg(s.tlsKeyPath);
+        return false;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificateChain(chain);
+    config.setPrivateKey(key);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone); // clients prove themselves by signing in
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    m_context.tlsConfiguration = config;
+    m_context.tls = true;
+    return true;
+}
+
+QString AppServer::tlsFingerprint() const {
+    if (!m_context.tls)
+        return {};
+    return QString::fromLatin1(
+        m_context.tlsConfiguration.localCertificate().digest(QCryptographicHash::Sha256).toHex());
+}
+
 bool AppServer::listen() {
     const QString& bind = m_context.settings.bindAddress;
     const QHostAddress address(
         bind.compare(u"localhost", Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1") : bind);
     if (address.isNull()) {
         m_error = QStringLiteral("Invalid bind address: %1").arg(m_context.settings.bindAddress);
+        return false;
+    }
+    if (!loadTls())
+        return false;
+    // Passwords and data must not cross a network in the clear unless the operator says so.
+    if (!address.isLoopback() && !m_context.tls && !m_context.settings.insecure) {
+        m_error = QStringLiteral("Refusing to listen on %1 without TLS: give --tls-cert and --tls-key, or "
+                                 "--insecure to accept that accounts and data cross the network in the clear")
+                      .arg(address.toString());
         return false;
     }
     const struct {
@@ -109,6 +165,8 @@ void AppServer::writeOperatorFile() {
     o.insert(QStringLiteral("port"), int(superTcpPort()));
     o.insert(QStringLiteral("address"), m_context.settings.bindAddress);
     o.insert(QStringLiteral("token"), m_context.operatorToken);
+    if (m_context.tls)
+        o.insert(QStringLiteral("tlsfingerprint"), tlsFingerprint());
     file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

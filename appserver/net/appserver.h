@@ -52,6 +52,8 @@ public:
     quint16 socketPort() const;
     quint16 superTcpPort() const;
     QString errorText() const { return m_error; }
+    /** SHA-256 fingerprint (hex) of the server's TLS certificate; "" without TLS. */
+    QString tlsFingerprint() const;
     ServerContext& context() { return m_context; }
 
     /** Pushes OnSystemShutdown to every session, closes every connection and waits for them. */
@@ -61,6 +63,7 @@ private:
     void accept(qintptr socketDescriptor, Transport transport);
     void refuse(qintptr socketDescriptor, const QString& why);
     void writeOperatorFile();
+    bool loadTls();
 
     ServerContext m_context;
     Listener m_socketListener{Transport::Socket};

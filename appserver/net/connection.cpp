@@ -5,6 +5,7 @@
 #include "supertcphandler.h"
 
 #include <QElapsedTimer>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 namespace qadrex::appserver {
@@ -38,7 +39,8 @@ Connection::~Connection() {
 }
 
 void Connection::start() {
-    m_socket = new QTcpSocket(this);
+    QSslSocket* tls = m_context.tls ? new QSslSocket(this) : nullptr;
+    m_socket = tls ? tls : new QTcpSocket(this);
     if (!m_socket->setSocketDescriptor(m_descriptor)) {
         logLine(LogLevel::Warning, QStringLiteral("conn#%1 could not take over the socket: %2")
                                        .arg(m_number)
@@ -48,6 +50,14 @@ void Connection::start() {
     }
     // The kernel keeps what we do not read yet, so a fast sender is slowed by TCP itself.
     m_socket->setReadBufferSize(kReadChunk);
+    if (tls) {
+        // readyRead brings decrypted bytes only, so frames are read the same way as without TLS.
+        tls->setSslConfiguration(m_context.tlsConfiguration);
+        connect(tls, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+            abort(QStringLiteral("TLS: %1").arg(errors.value(0).errorString()));
+        });
+        tls->startServerEncryption();
+    }
     m_peer = m_socket->peerAddress().toString() + QLatin1Char(':') + QString::number(m_socket->peerPort());
     if (m_transport == Transport::Socket) {
         m_handler = std::make_unique<SocketHandler>(m_context, m_number, m_socket->peerAddress().toString());

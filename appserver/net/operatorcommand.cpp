@@ -27,6 +27,8 @@ int sendOperatorMessage(const ServerSettings& settings, const QString& to, const
         address = QStringLiteral("::1");
 
     SyncClient client;
+    client.setTlsFingerprint(
+        QByteArray::fromHex(o.value(QStringLiteral("tlsfingerprint")).toString().toLatin1()));
     client.connectTo(address, quint16(port));
     protocol::OperatorRequest request;
     request.token = o.value(QStringLiteral("token")).toString();

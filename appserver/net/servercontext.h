@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QSslConfiguration>
 #include <QString>
 #include <atomic>
 
@@ -21,6 +22,8 @@ struct ServerContext {
     SessionRegistry sessions;
     QString operatorToken;
     SignInThrottle signInThrottle;
+    bool tls = false;
+    QSslConfiguration tlsConfiguration; // certificate and key of the server when tls
     std::atomic<int> activeConnections{0};
     std::atomic<int> nextConnectionNumber{1};
     // Live connections; a connection leaves this set (under the mutex) before it is destroyed,

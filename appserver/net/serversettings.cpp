@@ -47,6 +47,12 @@ const Option kOptions[] = {
     {"first-frame-timeout", "Seconds a new connection has to send its first request (default 10).",
      "seconds"},
     {"max-connections-per-address", "Connections one client address may hold at once (default 64).", "count"},
+    {"tls-cert", "PEM certificate of the server; with --tls-key both transports speak TLS.", "file"},
+    {"tls-key", "PEM private key of --tls-cert (keep it readable by the server's account only).", "file"},
+    {"insecure",
+     "Allow --bind beyond loopback without TLS: accounts and data would cross the network in the "
+     "clear.",
+     nullptr},
     {"to", "send-message: all, a session id or a user name (default all).", "target"},
     {"from", "send-message: the sender shown to the clients (default 服务器).", "sender"},
 };
@@ -119,6 +125,12 @@ QString apply(ServerSettings& s, CommandLine& cl, const QString& name, const QSt
     } else if (name == u"max-connections-per-address") {
         if (!toInt(value, 1, 100000, s.maxConnectionsPerAddress))
             return bad();
+    } else if (name == u"tls-cert") {
+        s.tlsCertPath = value;
+    } else if (name == u"tls-key") {
+        s.tlsKeyPath = value;
+    } else if (name == u"insecure") {
+        s.insecure = value.isEmpty() || value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
     } else if (name == u"to") {
         cl.to = value;
     } else if (name == u"from") {

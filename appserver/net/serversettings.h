@@ -31,6 +31,11 @@ struct ServerSettings {
     qint64 maxRequestSize = 4 * 1024 * 1024;
     int firstFrameTimeoutSeconds = 10;
     int maxConnectionsPerAddress = 64;
+    QString tlsCertPath;   // PEM certificate; with tlsKeyPath both transports speak TLS
+    QString tlsKeyPath;    // PEM private key of that certificate
+    bool insecure = false; // allows listening beyond loopback without TLS
+
+    bool usesTls() const { return !tlsCertPath.isEmpty() || !tlsKeyPath.isEmpty(); }
 
     /** The file the running server writes its operator port and secret to. */
     QString operatorFilePath() const { return databasePath + QStringLiteral(".operator"); }

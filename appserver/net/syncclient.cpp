@@ -3,16 +3,31 @@
 #include "protocol/contract.h"
 #include "protocol/errors.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QSslCertificate>
 
 namespace qadrex::appserver {
 
 SyncClient::SyncClient(qsizetype maxFrameSize) : m_codec(maxFrameSize) {}
 
 void SyncClient::connectTo(const QString& host, quint16 port, int timeoutMs) {
-    m_socket.connectToHost(host, port);
-    if (!m_socket.waitForConnected(timeoutMs))
-        throw TransportError(QStringLiteral("No connection available: %1").arg(m_socket.errorString()));
+    if (m_tlsFingerprint.isEmpty()) {
+        m_socket.connectToHost(host, port);
+        if (!m_socket.waitForConnected(timeoutMs))
+            throw TransportError(QStringLiteral("No connection available: %1").arg(m_socket.errorString()));
+    } else {
+        // The pinned certificate is the whole check, compared once the handshake is done.
+        m_socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_socket.connectToHostEncrypted(host, port);
+        if (!m_socket.waitForEncrypted(timeoutMs))
+            throw TransportError(QStringLiteral("No connection available: %1").arg(m_socket.errorString()));
+        if (m_socket.peerCertificate().digest(QCryptographicHash::Sha256) != m_tlsFingerprint) {
+            m_socket.abort();
+            throw TransportError(
+                QStringLiteral("The server's TLS certificate does not have the expected fingerprint"));
+        }
+    }
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 

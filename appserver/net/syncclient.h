@@ -3,7 +3,7 @@
 #include "protocol/framecodec.h"
 #include "protocol/messages.h"
 
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QUuid>
 #include <deque>
 #include <optional>
@@ -55,11 +55,15 @@ public:
     QUuid clientId() const { return m_clientId; }
     void setClientId(const QUuid& id) { m_clientId = id; }
     QTcpSocket& socket() { return m_socket; }
+    /** Speaks TLS and accepts only a server certificate with this SHA-256 digest (raw bytes); empty: plain
+     * TCP. */
+    void setTlsFingerprint(const QByteArray& sha256) { m_tlsFingerprint = sha256; }
 
 private:
     protocol::Frame readFrame(int timeoutMs);
 
-    QTcpSocket m_socket;
+    QSslSocket m_socket; // plain TCP unless a fingerprint is set
+    QByteArray m_tlsFingerprint;
     protocol::FrameCodec m_codec;
     QUuid m_clientId = QUuid::createUuid();
     std::uint32_t m_nextId = 1;
