@@ -12,3 +12,6 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DQADREX_WERROR=ON 
 cmake --build build/test --parallel "$(nproc)"
 cd build/test
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# The server, app and appserver tests once more under AddressSanitizer and UBSan.
+cd ../..
+bash scripts/test-asan.sh
