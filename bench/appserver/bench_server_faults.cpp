@@ -45,6 +45,9 @@ constexpr int kSessions = 50;
 const QString kHost = QStringLiteral("127.0.0.1");
 const QString kDatabaseName = QStringLiteral("qadrex_q");
 const QString kProductCode = QStringLiteral("qadrex_q");
+// A demo forwarder: the server runs no statement for a connection that has not signed in.
+const QString kUser = QStringLiteral("yuanhang");
+const QString kPassword = QStringLiteral("Yh2024demo");
 
 enum class Transport { Socket, SuperTcp };
 
@@ -79,7 +82,11 @@ bool signOnSuperTcp(ClientSession& s) {
     info.databaseName = kDatabaseName;
     info.protocol = QStringLiteral("SUPERTCP");
     info.userIdentity = Scramble(info.softlb.toUtf8(), info.sessionId);
-    return s.ln->LoginApp(info);
+    if (!s.ln->LoginApp(info))
+        return false;
+    int forwarderId = 0;
+    QString code, name, user;
+    return s.ln->SignIn(kUser, kPassword, forwarderId, code, name, user) == protocol::SignInAnswer::SignedIn;
 }
 
 /**
@@ -98,6 +105,11 @@ std::unique_ptr<ClientSession> connectSession(Transport transport, quint16 port)
               QStringLiteral("001122334455"), kDatabaseName, QStringLiteral("sa"), QStringLiteral("BENCH")})
             identity.push_back(Value::wideString(text));
         s->socket->call(QStringLiteral("setdbname"), {Value::array(std::move(identity)), Value::integer(0)});
+        const protocol::DispatchAnswer signedIn = s->socket->call(
+            QStringLiteral("SignIn"), {Value::wideString(kUser), Value::wideString(kPassword)});
+        if (signedIn.result.items().empty() ||
+            signedIn.result.items()[0].toInt() != int(protocol::SignInAnswer::SignedIn))
+            throw RemoteError(QStringLiteral("ELoginRefused"), QStringLiteral("sign-in refused"));
         return s;
     }
     s->superTcp = std::make_unique<SuperTcpChannel>();
