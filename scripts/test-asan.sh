@@ -12,12 +12,13 @@ flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitiz
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE= -DQADREX_WERROR=ON \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-# Only the test programs of those labels, plus the programs they start.
+# Only the test programs of those labels (a test is named after its program), plus the programs
+# they start.
+ninja -C build/asan -t targets all | cut -d: -f1 >build/asan/targets.txt
 targets=$(ctest --test-dir build/asan -L "$labels" --show-only=json-v1 | python3 -c '
-import json, os, sys
-bin_dir = os.path.abspath("build/asan/bin") + os.sep
-names = {os.path.basename(t["command"][0]) for t in json.load(sys.stdin)["tests"]
-         if t.get("command") and os.path.abspath(t["command"][0]).startswith(bin_dir)}
+import json, sys
+known = set(open("build/asan/targets.txt").read().split())
+names = {t["name"] for t in json.load(sys.stdin)["tests"]} & known
 print(" ".join(sorted(names | {"appserver", "qadrex-sql", "qadrex-report", "qadrex_q"})))')
 # shellcheck disable=SC2086
 cmake --build build/asan --parallel "$(nproc)" -t $targets
