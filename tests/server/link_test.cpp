@@ -431,7 +431,7 @@ TEST_F(LinkTest, OversizedResultIsShownAndTheLinkGoesOn) {
         AppServer server(QString::fromLatin1(c.kind),
                          {QStringLiteral("--max-frame"), QStringLiteral("65536")});
         testing::prepareSession(server, c.superTcp);
-        ASSERT_TRUE(CreateRdm());
+        ASSERT_TRUE(testing::ConnectSignedIn());
         ExecuteSql(rdm()->dt2, QStringLiteral("create table wide(t nvarchar(600))"));
         ExecuteSql(rdm()->dt2, QStringLiteral("insert into wide values(replicate('w', 500))"));
         for (int i = 0; i < 8; ++i)

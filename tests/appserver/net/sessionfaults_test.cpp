@@ -1,6 +1,7 @@
 // Sessions under faults, end to end: what one request leaves open, a stop during a long statement,
 // the statement time limit and results over the frame limit.
 
+#include "appserver/demo/demodatabase.h"
 #include "appserver/net/appserver.h"
 #include "protocol/contract.h"
 #include "protocol/errors.h"
@@ -203,6 +204,7 @@ TEST(SessionFaults, StopInProcessDuringALongStatementReturns) {
     settings.socketPort = 0;
     settings.superTcpPort = 0;
     settings.logLevel = appserver::LogLevel::Error;
+    demo::createDemoDatabase(settings.databasePath); // its accounts sign in
     appserver::AppServer server(settings);
     ASSERT_TRUE(server.listen()) << server.errorText().toStdString();
     const quint16 port = server.superTcpPort();
@@ -215,6 +217,7 @@ TEST(SessionFaults, StopInProcessDuringALongStatementReturns) {
             SyncClient c;
             c.connectTo("127.0.0.1", port);
             EXPECT_TRUE(nettest::login(c, nettest::userInfoFor(c.clientId())));
+            EXPECT_EQ(c.signIn(true, nettest::demoUser(), nettest::demoPassword()), 0);
             createBigTable(c, kPaths[1]);
             running = true;
             superTcpOpen(c, kEndless);
