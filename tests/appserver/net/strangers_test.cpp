@@ -95,10 +95,13 @@ TEST(Strangers, CompressedBombsAreRefusedWithinBoundedMemory) {
         for (auto& c : clients)
             EXPECT_TRUE(c->waitForClosed(20000)) << bomb.name;
     }
-    const qint64 after = PeakResidentKiB(server.pid());
+    [[maybe_unused]] const qint64 after = PeakResidentKiB(server.pid());
     // At most one request limit per connection in flight (plus the doubling of the last step).
+    // Under AddressSanitizer freed buffers stay in its quarantine, so only the plain build measures.
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(after - before, kConnections * 2 * kRequestLimit / 1024)
         << "peak resident memory grew from " << before << " KiB to " << after << " KiB";
+#endif
 
     auto normal = server.superTcpClient();
     normal->setCompressionLevel(6);
