@@ -2,6 +2,7 @@
 
 #include "app/report/reportcommand.h"
 #include "core/fileversion.h"
+#include "server/tooloptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,23 +17,10 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(
         QStringLiteral("Signs in, prints one print plan of one report category to an .xlsx file and exits 0; "
                        "otherwise prints the reason and exits 1 (server), 2 (usage), 3 (sign-in refused), "
-                       "4 (no such plan) or 5 (no rows). The password may also come from QADREX_PASSWORD."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption host(QStringLiteral("host"),
-                                  QStringLiteral("Server address (default 127.0.0.1)."),
-                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Server port (default: 211 socket, 8687 supertcp)."),
-                                  QStringLiteral("port"));
-    const QCommandLineOption transport(QStringLiteral("transport"),
-                                       QStringLiteral("socket or supertcp (default socket)."),
-                                       QStringLiteral("name"), QStringLiteral("socket"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Account to sign in with."),
-                                  QStringLiteral("name"));
-    const QCommandLineOption password(QStringLiteral("password"),
-                                      QStringLiteral("Password of the account (default: $QADREX_PASSWORD)."),
-                                      QStringLiteral("text"));
+                       "4 (no such plan) or 5 (no rows). The password comes from QADREX_PASSWORD."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const qadrex::ToolServerOptions server;
     const QCommandLineOption category(QStringLiteral("category"), QStringLiteral("Report category (pp2.lb)."),
                                       QStringLiteral("name"));
     const QCommandLineOption plan(QStringLiteral("plan"), QStringLiteral("Print plan name (pp2.mc)."),
@@ -47,22 +35,28 @@ int main(int argc, char* argv[]) {
                                    QStringLiteral("value"));
     const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The .xlsx file to write."),
                                     QStringLiteral("file"));
-    parser.addOptions(
-        {host, port, transport, user, password, category, plan, where, detailWhere, param, output});
-    parser.process(app);
-
+    parser.addOptions(server.all());
+    parser.addOptions({category, plan, where, detailWhere, param, output});
     QTextStream errors(stderr);
+    // A usage error exits 2; process() would exit 1, which here means a server error.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        errors << parser.errorText() << Qt::endl;
+        return qadrex::ReportExit::Usage;
+    }
+    if (parser.isSet(help))
+        parser.showHelp();
+    if (parser.isSet(version))
+        parser.showVersion();
     if (!parser.positionalArguments().isEmpty()) {
         errors << "Unexpected argument " << parser.positionalArguments().first() << Qt::endl;
         return qadrex::ReportExit::Usage;
     }
     qadrex::ReportCommandOptions options;
-    options.host = parser.value(host);
-    options.port = parser.value(port);
-    options.transport = parser.value(transport);
-    options.user = parser.value(user);
-    options.password =
-        parser.isSet(password) ? parser.value(password) : qEnvironmentVariable("QADREX_PASSWORD");
+    options.host = parser.value(server.host);
+    options.port = parser.value(server.port);
+    options.transport = parser.value(server.transport);
+    options.user = parser.value(server.user);
+    options.password = qadrex::ToolPassword();
     options.category = parser.value(category);
     options.plan = parser.value(plan);
     options.where = parser.value(where);

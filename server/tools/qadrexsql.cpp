@@ -10,6 +10,7 @@
 #include "server/dataaccess.h"
 #include "server/rdm.h"
 #include "server/serveraccount.h"
+#include "server/tooloptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,29 +62,18 @@ int main(int argc, char* argv[]) {
                        "the rows as TSV."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption host(QStringLiteral("host"),
-                                  QStringLiteral("Server address (default 127.0.0.1)."),
-                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Server port (default: 211 socket, 8687 supertcp)."),
-                                  QStringLiteral("port"));
-    const QCommandLineOption transport(QStringLiteral("transport"),
-                                       QStringLiteral("socket or supertcp (default socket)."),
-                                       QStringLiteral("name"), QStringLiteral("socket"));
-    const QCommandLineOption user(
-        QStringLiteral("user"),
-        QStringLiteral("Account to sign in with; the password comes from QADREX_PASSWORD."),
-        QStringLiteral("name"));
+    const ToolServerOptions server;
     const QCommandLineOption exec(QStringLiteral("exec"), QStringLiteral("The statement returns no rows."));
-    parser.addOptions({host, port, transport, user, exec});
+    parser.addOptions(server.all());
+    parser.addOption(exec);
     parser.addPositionalArgument(QStringLiteral("sql"), QStringLiteral("The statement to run."));
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
-    const QString kind = parser.value(transport).toLower();
-    if (args.size() != 1 || (kind != u"socket" && kind != u"supertcp") || !parser.isSet(user)) {
+    const QString kind = parser.value(server.transport).toLower();
+    if (args.size() != 1 || (kind != u"socket" && kind != u"supertcp") || !parser.isSet(server.user)) {
         printErr(args.size() != 1 ? QStringLiteral("Give exactly one SQL statement.")
-                 : !parser.isSet(user)
+                 : !parser.isSet(server.user)
                      ? QStringLiteral("Give --user; the password comes from QADREX_PASSWORD.")
                      : QStringLiteral("Unknown transport %1 (socket or supertcp).").arg(kind));
         return 2;
@@ -93,18 +83,17 @@ int main(int argc, char* argv[]) {
     Session.Protocol = kind;
     Session.ComputerName = GetComputerNameText();
     Session.FileVersion = ProgramFileVersion();
-    Session.ServerAddress = parser.value(host);
+    Session.ServerAddress = parser.value(server.host);
     Session.ServerPort = IsSuperTcp ? 8687 : 211;
-    if (parser.isSet(port))
-        Session.ServerAddress += QLatin1Char(':') + parser.value(port);
+    if (parser.isSet(server.port))
+        Session.ServerAddress += QLatin1Char(':') + parser.value(server.port);
     int rc = 0;
     try {
         if (!CreateRdm()) {
             FreeRdm();
             return 1;
         }
-        // The password comes from the environment: a command line is visible to every local user.
-        const QString refusal = SignInTool(parser.value(user), qEnvironmentVariable("QADREX_PASSWORD"));
+        const QString refusal = SignInTool(parser.value(server.user), ToolPassword());
         if (!refusal.isEmpty()) {
             printErr(refusal);
             rc = 3;

@@ -110,8 +110,8 @@ TEST_F(ReportCommandTest, WritesThePlanOverBothTransports) {
         SCOPED_TRACE(superTcp ? "supertcp" : "socket");
         const QString output = m_dir.filePath(superTcp ? QStringLiteral("b.xlsx") : QStringLiteral("a.xlsx"));
         const CommandRun r = run(args(superTcp, QStringLiteral("库存清单"), output) +
-                                 QStringList{QStringLiteral("--password"), QStringLiteral("Yh2024demo"),
-                                             QStringLiteral("--where"), QStringLiteral("hdid in(1,3,4)")});
+                                     QStringList{QStringLiteral("--where"), QStringLiteral("hdid in(1,3,4)")},
+                                 "Yh2024demo");
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
         const QJsonObject c = cells(output);
@@ -203,6 +203,13 @@ TEST_F(ReportCommandTest, SaysWhyNothingWasWritten) {
          {},
          3,
          QStringLiteral("您输入的密码不正确!")},
+        // a command line is visible to every local user
+        {"a password on the command line",
+         {QStringLiteral("--plan"), QStringLiteral("库存清单"), QStringLiteral("--password"),
+          QStringLiteral("Yh2024demo")},
+         "Yh2024demo",
+         2,
+         QStringLiteral("password")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
