@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
         errors << parser.errorText() << Qt::endl;
         return qadrex::ReportExit::Usage;
     }
-    if (parser.isSet(help))
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         parser.showHelp();
     if (parser.isSet(version))
         parser.showVersion();
