@@ -1,5 +1,6 @@
 #include "accounts.h"
 
+#include "appserver/sql/textliteral.h"
 #include "protocol/datapacket.h"
 
 #include <QThread>
@@ -11,11 +12,6 @@ namespace {
 
 // The forwarders' accounts live in the forwarder table: name ppu, password ppp.
 const QString kAccountTable = QStringLiteral("wlh");
-
-QString quoted(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
-}
 
 // The first row of a packet as variants (empty when there is none).
 class FirstRow : public protocol::DataPacketVisitor {
@@ -66,8 +62,9 @@ bool sameSecret(const QString& given, const QString& stored) {
 
 SignInOutcome checkSignIn(SqlWork& sql, const QString& user, const QString& password) {
     SignInOutcome outcome;
-    const QVariantList row = firstRow(sql, QStringLiteral("select wlhid,dm,mc,ppu,ppp from ") +
-                                               kAccountTable + QStringLiteral(" where ppu=") + quoted(user));
+    const QVariantList row =
+        firstRow(sql, QStringLiteral("select wlhid,dm,mc,ppu,ppp from ") + kAccountTable +
+                          QStringLiteral(" where ppu=") + tsql::TextLiteral(user));
     if (row.isEmpty())
         return outcome;
     if (!sameSecret(password, row[4].toString())) {
@@ -92,12 +89,12 @@ AccountChangeStatus changeAccount(SqlWork& sql, int forwarderId, const QString& 
     // Another forwarder with the new name; the forwarder's own current name is no conflict.
     if (!firstRow(sql, QStringLiteral("select wlhid from ") + kAccountTable +
                            QStringLiteral(" where wlhid<>") + id + QStringLiteral(" and ppu=") +
-                           quoted(newName))
+                           tsql::TextLiteral(newName))
              .isEmpty())
         return AccountChangeStatus::NameTaken;
     if (apply)
         sql.execute(QStringLiteral("update ") + kAccountTable + QStringLiteral(" set ppu=") +
-                    quoted(newName) + QStringLiteral(",ppp=") + quoted(newPassword) +
+                    tsql::TextLiteral(newName) + QStringLiteral(",ppp=") + tsql::TextLiteral(newPassword) +
                     QStringLiteral(" where wlhid=") + id);
     return AccountChangeStatus::Changed;
 }

@@ -1,5 +1,6 @@
 #include "sqlwork.h"
 
+#include "appserver/sql/textliteral.h"
 #include "protocol/datapacket.h"
 #include "serverlog.h"
 #include "serviceerror.h"
@@ -154,10 +155,9 @@ std::optional<QByteArray> SqlWork::readPicture(int pictureId) {
 }
 
 QString SqlWork::publishedVersion(const QString& productTitle) {
-    QString title = productTitle;
-    title.replace(QLatin1Char('\''), QStringLiteral("''"));
-    const auto version = firstValue(QStringLiteral("select top 1 version from newexe where lb='") + title +
-                                    QStringLiteral("' order by newexeid desc"));
+    const auto version =
+        firstValue(QStringLiteral("select top 1 version from newexe where lb=") +
+                   tsql::TextLiteral(productTitle) + QStringLiteral(" order by newexeid desc"));
     return version ? QString::fromUtf8(*version) : QString();
 }
 
