@@ -13,13 +13,6 @@ using protocol::Value;
 
 namespace {
 
-DataModule& module() {
-    DataModule* m = rdm();
-    if (!m)
-        throw SocketConnectionError(QStringLiteral("Not connected to the application server"));
-    return *m;
-}
-
 KeService& keService() {
     if (!KeServiceProxy)
         throw ChannelError(channeltext::kNoConnection);
@@ -49,7 +42,7 @@ void openOnProvider(DataModule& m, ClientDataSet& dataset, const QString& sql) {
 } // namespace
 
 void OpenDataSet(ClientDataSet& dataset, const QString& sql) {
-    DataModule& m = module();
+    DataModule& m = ConnectedRdm();
     if (IsSuperTcp) {
         dataset.loadPacket(keService().OpenSql(Session.DatabaseName, sql, false, 0));
         dataset.setCommandText(sql);
@@ -72,7 +65,7 @@ void OpenDataSet(ClientDataSet& dataset, const QString& sql) {
 }
 
 void ExecuteSql(ClientDataSet& dataset, const QString& sql) {
-    DataModule& m = module();
+    DataModule& m = ConnectedRdm();
     if (IsSuperTcp) {
         keService().ExecSQL(Session.DatabaseName, sql, false);
         return;
@@ -110,7 +103,7 @@ void RefreshDataSet(ClientDataSet& dataset) {
 }
 
 QVariant ReadPicture(int pictureId) {
-    DataModule& m = module();
+    DataModule& m = ConnectedRdm();
     if (!IsSuperTcp) {
         const protocol::DispatchAnswer a = m.sk.call(QStringLiteral("PicRead"), {Value::integer(pictureId)});
         if (a.result.isNull())

@@ -144,6 +144,8 @@ extern std::shared_ptr<LnService> LnServiceProxy;
 
 /** The data module, nullptr when none exists. */
 DataModule* rdm();
+/** The data module for a call that needs the server; raises SocketConnectionError when none exists. */
+DataModule& ConnectedRdm();
 /**
  * Creates the data module, which connects (hourglass cursor meanwhile; the cursor first moves to
  * the screen centre when it lies outside the main form). Returns IsConnected; the caller frees

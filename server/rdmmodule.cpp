@@ -70,6 +70,13 @@ DataModule* rdm() {
     return instance().data();
 }
 
+DataModule& ConnectedRdm() {
+    DataModule* m = rdm();
+    if (!m)
+        throw SocketConnectionError(QStringLiteral("Not connected to the application server"));
+    return *m;
+}
+
 bool CreateRdm() {
     FreeRdm();
     ConnectCursor cursor;

@@ -10,13 +10,6 @@ using protocol::Value;
 
 namespace {
 
-DataModule& module() {
-    DataModule* m = rdm();
-    if (!m)
-        throw SocketConnectionError(QStringLiteral("Not connected to the application server"));
-    return *m;
-}
-
 QString textAt(const std::vector<Value>& items, size_t i) {
     return i < items.size() && !items[i].isNull() ? items[i].toText() : QString();
 }
@@ -24,7 +17,7 @@ QString textAt(const std::vector<Value>& items, size_t i) {
 } // namespace
 
 ServerAccount SignInOnServer(const QString& user, const QString& password) {
-    DataModule& m = module();
+    DataModule& m = ConnectedRdm();
     ServerAccount a;
     if (IsSuperTcp) {
         if (!LnServiceProxy)
@@ -52,7 +45,7 @@ ServerAccount SignInOnServer(const QString& user, const QString& password) {
 protocol::ChangeAccountAnswer ChangeAccountOnServer(const QString& oldName, const QString& oldPassword,
                                                     const QString& newName, const QString& newPassword,
                                                     bool apply) {
-    DataModule& m = module();
+    DataModule& m = ConnectedRdm();
     protocol::ChangeAccountAnswer status;
     if (IsSuperTcp) {
         if (!KeServiceProxy)
@@ -88,7 +81,7 @@ QString SignInTool(const QString& user, const QString& password) {
         if (IsSuperTcp)
             KeServiceProxy->SetUserName(Session.UserName);
         else
-            module().sk.call(QStringLiteral("LoginApp"), {Value::ansiString(Session.UserName)});
+            ConnectedRdm().sk.call(QStringLiteral("LoginApp"), {Value::ansiString(Session.UserName)});
     }
     return {};
 }
