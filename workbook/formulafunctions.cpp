@@ -398,21 +398,21 @@ Value callFunction(const FormulaNode& call, const EvalContext& ctx) {
     const int n = int(call.args.size());
     if (it == table.constEnd() || n < it->minArgs || n > it->maxArgs)
         return uncomputed(ctx, call.text);
-    const FunctionSpec& spec = *it;
+    const FunctionSpec& function = *it;
     Value result;
-    if (spec.node) {
-        result = spec.node(call, ctx);
+    if (function.node) {
+        result = function.node(call, ctx);
     } else {
         std::vector<Value> args;
         args.reserve(call.args.size());
         for (const auto& a : call.args)
             args.push_back(evaluateNode(*a, ctx));
-        result = elementwise(args, [&spec](const std::vector<Value>& one) {
-            if (!spec.takesErrors)
+        result = elementwise(args, [&function](const std::vector<Value>& one) {
+            if (!function.takesErrors)
                 for (const Value& v : one)
                     if (v.kind == Value::Kind::Error)
                         return v;
-            Value r = spec.scalar(one);
+            Value r = function.scalar(one);
             if (r.kind == Value::Kind::Number && !std::isfinite(r.number))
                 return Value::error(QStringLiteral("#NUM!"));
             return r;
